@@ -1,0 +1,11 @@
+# Project-wide compile flags: warnings everywhere, sanitizers when asked.
+add_library(lookabout_flags INTERFACE)
+target_compile_options(lookabout_flags INTERFACE -Wall -Wextra)
+if(LOOKABOUT_WERROR)
+    target_compile_options(lookabout_flags INTERFACE -Werror)
+endif()
+if(LOOKABOUT_SANITIZE)
+    set(LOOKABOUT_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(lookabout_flags INTERFACE ${LOOKABOUT_SAN_FLAGS})
+    target_link_options(lookabout_flags INTERFACE ${LOOKABOUT_SAN_FLAGS})
+endif()
