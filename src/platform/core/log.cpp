@@ -29,10 +29,16 @@ std::vector<std::string> Log::drain() {
     return out;
 }
 
-const std::vector<std::string>& Log::lines() { return buffer(); }
+const std::vector<std::string>& Log::lines() {
+    return buffer();
+}
 
-void Log::setEcho(bool echo) { g_echo = echo; }
+void Log::setEcho(bool echo) {
+    g_echo = echo;
+}
 
-void Log::clear() { buffer().clear(); }
+void Log::clear() {
+    buffer().clear();
+}
 
 }  // namespace lb

@@ -23,6 +23,8 @@ private:
 };
 
 // Shorthand for Log::write.
-inline void log(std::string_view line) { Log::write(line); }
+inline void log(std::string_view line) {
+    Log::write(line);
+}
 
 }  // namespace lb
