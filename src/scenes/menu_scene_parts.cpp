@@ -4,6 +4,8 @@
 #include "audio/audio_intro_controller.h"
 #include "menus/localized_text.h"
 #include "menus/sprite_resource.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
@@ -16,6 +18,10 @@ namespace menu_parts {
 
 lb::GameObject* addMenuMusic() {
     lb::GameObject* music = lb::createObject("AudioIntroController");
+    lb::AudioSource* source = music->addComponent<lb::AudioSource>();
+    source->setClip(lb::AudioClip::load("sounds/menu_music"));
+    source->setLoop(true);
+    source->setVolume(0.8f);
     music->addComponent<AudioIntroController>();
     return music;
 }
