@@ -12,6 +12,10 @@ void LocalizedText::refresh() {
     lb::Text* text = getComponent<lb::Text>();
     if (!loc || !text) return;
     std::string value = loc->text(term);
+    for (const auto& [placeholder, replacement] : replacements)
+        for (size_t at = value.find(placeholder); at != std::string::npos;
+             at = value.find(placeholder, at + replacement.size()))
+            value.replace(at, placeholder.size(), replacement);
     text->setText(upperCase ? lb::toUpper(value) : value);
 }
 

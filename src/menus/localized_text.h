@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 
@@ -11,6 +13,8 @@ public:
     std::string term;
     // Upper-case the text (titles).
     bool upperCase = false;
+    // Placeholders in the text ("{version}") and what goes in their place.
+    std::vector<std::pair<std::string, std::string>> replacements;
 
     // Writes the term's text now.
     void refresh();

@@ -69,8 +69,7 @@ lb::Routine Select_level::initializeCor() {
         item->setParent(scroll_content.get(), true);
         item->setName("level_item_" + std::to_string(i));
         item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
-        item->transform().setLocalPosition(
-            {static_cast<float>(x), static_cast<float>(y), -1.0f});
+        item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
 
         const lb::Sprite preview = loadSpriteResource("levels\\" + std::to_string(i) + "\\preview");
         if (preview) item->child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);

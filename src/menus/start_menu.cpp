@@ -145,8 +145,8 @@ void Start_menu::showSettings() {
     lb::Image* dim = background_black->getComponent<lb::Image>();
     dim->crossFadeAlpha(0.0f, 0.0f, true);
     dim->crossFadeAlpha(0.5f, 1.0f, true);
-    settings->child(0)->getComponent<lb::Toggle>()->setIsOn(
-        prefs().getInt(keys::kEnableMusic, 1) == 1);
+    settings->child(0)->getComponent<lb::Toggle>()->setIsOn(prefs().getInt(keys::kEnableMusic, 1) ==
+                                                            1);
     settings->child(1)->getComponent<lb::Toggle>()->setIsOn(
         prefs().getInt(keys::kEnableSounds, 1) == 1);
 }
@@ -251,9 +251,9 @@ void Start_menu::btn_betaTest() {
 
 const char* Start_menu::codeForDeviceLanguage(const std::string& name) {
     static const std::pair<const char*, const char*> table[] = {
-        {"German", "de"},   {"English", "en"},  {"ChineseSimplified", "zh-CHS"},
-        {"Russian", "ru"},  {"French", "fr"},   {"Japanese", "ja"},
-        {"Korean", "ko"},   {"Spanish", "es"},  {"Portuguese", "pt"},
+        {"German", "de"},  {"English", "en"}, {"ChineseSimplified", "zh-CHS"},
+        {"Russian", "ru"}, {"French", "fr"},  {"Japanese", "ja"},
+        {"Korean", "ko"},  {"Spanish", "es"}, {"Portuguese", "pt"},
         {"Italian", "it"},
     };
     for (const auto& [device, code] : table)

@@ -36,8 +36,7 @@ void buildEntry(lb::GameObject& root) {
     button->onClick.add(*item, [ref = lb::Ref<Item_level>(item)] { ref->loadLevel(); });
 
     // 0: the preview.
-    lb::Image* preview =
-        lb::ui::makeImage(&root, "preview", {256, 144}, {}, {1, 1, 1, 1}, {});
+    lb::Image* preview = lb::ui::makeImage(&root, "preview", {256, 144}, {}, {1, 1, 1, 1}, {});
     placeLeft(preview->gameObject(), {256, 144}, {12, 0});
     preview->preserveAspect = true;
     preview->raycastTarget = false;
@@ -50,11 +49,12 @@ void buildEntry(lb::GameObject& root) {
     title->raycastTarget = false;
 
     // 2: the best time, in a box of its own.
-    lb::Image* timeBox = lb::ui::makeImage(&root, "best_time", {220, 52}, {},
-                                           {0.93f, 0.87f, 0.74f, 1.0f});
+    lb::Image* timeBox =
+        lb::ui::makeImage(&root, "best_time", {220, 52}, {}, {0.93f, 0.87f, 0.74f, 1.0f});
     placeLeft(timeBox->gameObject(), {220, 52}, {292, -38});
     timeBox->raycastTarget = false;
-    lb::Text* time = lb::ui::makeText(&timeBox->gameObject(), "text", "--:--", {0, 0}, {}, 38, kInk);
+    lb::Text* time =
+        lb::ui::makeText(&timeBox->gameObject(), "text", "--:--", {0, 0}, {}, 38, kInk);
     time->transform().stretchToParent();
     time->alignment = lb::TextAnchor::MiddleCenter;
     time->raycastTarget = false;
@@ -97,22 +97,22 @@ void buildScene(lb::Scene&) {
     background->transform().stretchToParent();
     background->raycastTarget = false;
 
-    lb::Text* title = menu_parts::makeText(root, "title", "select_level_title", {1600, 100},
-                                           {0, 475}, 68, {1, 1, 1, 1});
+    lb::Text* title =
+        menu_parts::makeText(root, "title", "ui_levels", {1600, 100}, {0, 475}, 68, {1, 1, 1, 1});
     title->effect = lb::TextEffect::Outline;
     title->effectColor = {0.2f, 0.12f, 0.05f, 0.8f};
 
     // The loading bar; its fill spans the bar at an x scale of 100.
-    lb::Image* bar = lb::ui::makeImage(root, "loading_bar", {904, 52}, {0, 0},
-                                       {0.25f, 0.18f, 0.12f, 0.85f},
-                                       loadSpriteResource("ui/loading_bar"));
-    lb::Image* fill = lb::ui::makeImage(&bar->gameObject(), "loading_line", {8.8f, 40}, {},
-                                        {0.98f, 0.76f, 0.22f, 1.0f},
-                                        loadSpriteResource("ui/loading_fill"));
+    lb::Image* bar =
+        lb::ui::makeImage(root, "loading_bar", {904, 52}, {0, 0}, {0.25f, 0.18f, 0.12f, 0.85f},
+                          loadSpriteResource("ui/loading_bar"));
+    lb::Image* fill =
+        lb::ui::makeImage(&bar->gameObject(), "loading_line", {8.8f, 40}, {},
+                          {0.98f, 0.76f, 0.22f, 1.0f}, loadSpriteResource("ui/loading_fill"));
     lb::ui::place(fill->gameObject(), {0.0f, 0.5f}, {8.8f, 40}, {12, 0}, {0.0f, 0.5f});
     fill->transform().setLocalScale({0.0f, 1.0f, 1.0f});
-    menu_parts::makeText(&bar->gameObject(), "loading_text", "select_level_loading", {900, 70},
-                         {0, 80}, 44, {1, 1, 1, 1});
+    menu_parts::makeText(&bar->gameObject(), "loading_text", "ui_loading", {900, 70}, {0, 80}, 44,
+                         {1, 1, 1, 1});
 
     lb::ScrollView* scroll = lb::ui::makeScrollView(root, "scroll_view", {1500, 880}, {0, -60});
     lb::GameObject* content = scroll->content.get();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menus/dropdown_select_language.h"
+#include "menus/localized_text.h"
 #include "menus/message_invite_beta_test.h"
 #include "menus/sprite_resource.h"
 #include "menus/start_menu.h"
@@ -76,26 +77,13 @@ void layoutRow(const std::vector<lb::Button*>& row, float y, float pitch) {
 // The about panel: name, version and where the content comes from.
 lb::GameObject* buildAbout(lb::GameObject* canvas, Start_menu* menu) {
     lb::GameObject* modal = nullptr;
-    lb::GameObject* panel = makeModal(canvas, "background_about", {1200, 820}, &modal);
-    lb::Text* name = lb::ui::makeText(panel, "about_title", "Lookabout", {1000, 120}, {0, 300},
-                                      88, kInk);
-    name->alignment = lb::TextAnchor::MiddleCenter;
-    lb::GameObject* versionRow = lb::createObject("about_version", panel);
-    lb::ui::place(*versionRow, {0.5f, 0.5f}, {1000, 60}, {0, 205});
-    lb::Text* versionLabel =
-        makeText(versionRow, "label", "about_version", {500, 60}, {-130, 0}, 40, kInk);
-    versionLabel->alignment = lb::TextAnchor::MiddleRight;
-    lb::Text* version =
-        lb::ui::makeText(versionRow, "number", LOOKABOUT_VERSION, {240, 60}, {250, 0}, 40, kInk);
-    version->alignment = lb::TextAnchor::MiddleLeft;
-    makeText(panel, "about_credits", "about_credits", {1000, 70}, {0, 110}, 40, kInk);
-    lb::Text* credits = lb::ui::makeText(panel, "about_credit_list",
-                                         "Noto Color Emoji (SIL OFL)\n"
-                                         "Unicode CLDR (Unicode License)\n"
-                                         "Noto Sans CJK (SIL OFL)",
-                                         {1000, 230}, {0, -50}, 40, kInk);
-    credits->alignment = lb::TextAnchor::MiddleCenter;
-    bind(makeButton(panel, "button_about_close", "button_close", kSmallButton, {0, -300}), menu,
+    lb::GameObject* panel = makeModal(canvas, "background_about", {1300, 820}, &modal);
+    makeText(panel, "about_title", "ui_about", {1000, 110}, {0, 310}, 72, kInk);
+    lb::Text* text = makeText(panel, "about_text", "ui_about_text", {1180, 420}, {0, 40}, 42, kInk);
+    text->wrap = true;
+    text->gameObject().getComponent<LocalizedText>()->replacements = {
+        {"{version}", LOOKABOUT_VERSION}};
+    bind(makeButton(panel, "button_about_close", "ui_close", kSmallButton, {0, -300}), menu,
          &Start_menu::close_about);
     modal->setActive(false);
     return modal;
@@ -106,7 +94,7 @@ lb::GameObject* buildAbout(lb::GameObject* canvas, Start_menu* menu) {
 lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
     lb::GameObject* page = lb::createObject("page_language", settings);
     page->transform().stretchToParent();
-    makeText(page, "title", "settings_language", {900, 100}, {0, 300}, 64, kInk);
+    makeText(page, "title", "ui_language", {900, 100}, {0, 300}, 64, kInk);
 
     std::vector<std::string> names;
     for (const lb::LanguageInfo& info : lb::Localization::languages())
@@ -124,15 +112,14 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
             UiLanguage::choose(languages[static_cast<size_t>(value)].code);
     });
 
-    lb::Image* flag =
-        lb::ui::makeImage(page, "image_flag", {180, 120}, {-320, 60}, kWhite, {});
+    lb::Image* flag = lb::ui::makeImage(page, "image_flag", {180, 120}, {-320, 60}, kWhite, {});
     flag->preserveAspect = true;
     DropdownSelectLanguage* flagger = dropdown->gameObject().addComponent<DropdownSelectLanguage>();
     flagger->image = flag;
     for (int i = 0; i < 12; ++i)
         flagger->flags.push_back(loadSpriteResource("ui/flag_" + std::to_string(i)));
 
-    bind(makeButton(page, "button_language_close", "button_back", kSmallButton, {0, -300}), menu,
+    bind(makeButton(page, "button_language_close", "ui_back", kSmallButton, {0, -300}), menu,
          &Start_menu::closeSelectLanguage);
     return page;
 }
@@ -149,8 +136,8 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
         float y;
         void (Start_menu::*changed)();
     } switches[] = {
-        {"toggle_music", "settings_music", 200.0f, &Start_menu::changeSetMusic},
-        {"toggle_sounds", "settings_sounds", 80.0f, &Start_menu::changeSetSounds},
+        {"toggle_music", "ui_music", 200.0f, &Start_menu::changeSetMusic},
+        {"toggle_sounds", "ui_sound", 80.0f, &Start_menu::changeSetSounds},
     };
     for (const auto& s : switches) {
         lb::Toggle* toggle = lb::ui::makeToggle(settings, s.name, s.term, {560, 100}, {0, s.y});
@@ -165,25 +152,24 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
 
     lb::GameObject* header = lb::createObject("settings_header", settings);
     header->transform().stretchToParent();
-    makeText(header, "title", "menu_settings", {900, 100}, {0, 330}, 64, kInk);
-    bind(makeButton(header, "button_settings_close", "button_close", kSmallButton, {0, -320}),
-         menu, &Start_menu::closeSettings);
+    makeText(header, "title", "ui_settings", {900, 100}, {0, 330}, 64, kInk);
+    bind(makeButton(header, "button_settings_close", "ui_close", kSmallButton, {0, -320}), menu,
+         &Start_menu::closeSettings);
 
-    bind(makeButton(settings, "button_language", "settings_language", {560, 110}, {0, -50}), menu,
+    bind(makeButton(settings, "button_language", "ui_language", {560, 110}, {0, -50}), menu,
          &Start_menu::showSelectLanguage);
-    bind(makeButton(settings, "button_reset", "settings_reset", {560, 110}, {0, -180}, 40), menu,
+    bind(makeButton(settings, "button_reset", "ui_reset_progress", {560, 110}, {0, -180}, 40), menu,
          &Start_menu::showConfirmationResetProgress);
 
     buildLanguagePage(settings, menu);
 
     lb::GameObject* confirm = menu_parts::makeDimmer(settings, "reset_confirmation", 0.6f);
     lb::GameObject* box = menu_parts::makePanel(confirm, "panel", {1000, 560});
-    lb::Text* question =
-        makeText(box, "text", "settings_reset_question", {880, 280}, {0, 80}, 44, kInk);
+    lb::Text* question = makeText(box, "text", "ui_reset_confirm", {880, 280}, {0, 80}, 44, kInk);
     question->wrap = true;
-    bind(makeButton(box, "button_reset_yes", "button_yes", kSmallButton, {-190, -170}), menu,
+    bind(makeButton(box, "button_reset_yes", "ui_yes", kSmallButton, {-190, -170}), menu,
          &Start_menu::resetProgressYES);
-    bind(makeButton(box, "button_reset_no", "button_no", kSmallButton, {190, -170}), menu,
+    bind(makeButton(box, "button_reset_no", "ui_no", kSmallButton, {190, -170}), menu,
          &Start_menu::resetProgressNO);
     confirm->setActive(false);
 
@@ -213,14 +199,14 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
     lb::Image* icon = lb::ui::makeImage(root, "icon", {240, 240}, {0, 300}, kWhite,
                                         loadSpriteResource("ui/icon"));
     icon->preserveAspect = true;
-    lb::Text* title = lb::ui::makeText(root, "title", "Lookabout", {1400, 170}, {0, 100}, 130,
-                                       kWhite);
+    lb::Text* title =
+        lb::ui::makeText(root, "title", "Lookabout", {1400, 170}, {0, 100}, 130, kWhite);
     title->alignment = lb::TextAnchor::MiddleCenter;
     title->effect = lb::TextEffect::Outline;
     title->effectColor = {0.25f, 0.14f, 0.05f, 0.9f};
     title->effectDistance = {4.0f, -4.0f};
 
-    bind(makeButton(root, "button_play", "menu_play", {560, 160}, {0, -110}, 72), menu,
+    bind(makeButton(root, "button_play", "ui_play", {560, 160}, {0, -110}, 72), menu,
          &Start_menu::loadSelectLevel);
 
     struct RowButton {
@@ -230,12 +216,12 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
         const std::string* link;  // hidden when it points at an empty address
     };
     const RowButton rowButtons[] = {
-        {"button_settings", "menu_settings", &Start_menu::showSettings, nullptr},
-        {"button_about", "menu_about", &Start_menu::about, nullptr},
-        {"button_apps", "menu_other_apps", &Start_menu::openBkgAskOurApps, &links.developer},
-        {"button_beta", "menu_beta", &Start_menu::btn_betaTest, &links.beta},
-        {"button_social", "menu_social", &Start_menu::btn_OpenVK, &links.social},
-        {"button_privacy", "menu_privacy", &Start_menu::btn_PrivacyPolicy, &links.privacy},
+        {"button_settings", "ui_settings", &Start_menu::showSettings, nullptr},
+        {"button_about", "ui_about", &Start_menu::about, nullptr},
+        {"button_apps", "ui_other_apps", &Start_menu::openBkgAskOurApps, &links.developer},
+        {"button_beta", "ui_beta_test", &Start_menu::btn_betaTest, &links.beta},
+        {"button_social", "ui_social", &Start_menu::btn_OpenVK, &links.social},
+        {"button_privacy", "ui_privacy", &Start_menu::btn_PrivacyPolicy, &links.privacy},
     };
     std::vector<lb::Button*> row;
     for (const RowButton& b : rowButtons) {
@@ -257,15 +243,15 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
     lb::Button* yes = nullptr;
     lb::Button* no = nullptr;
     lb::GameObject* rating =
-        makePrompt(root, "background_rating", "rating_question", "button_rating_yes",
-                   "rating_yes", "button_rating_no", "rating_no", &yes, &no);
+        makePrompt(root, "background_rating", "ui_rate_prompt", "button_rating_yes", "ui_rate",
+                   "button_rating_no", "ui_quit", &yes, &no);
     bind(yes, menu, &Start_menu::rating_yes);
     bind(no, menu, &Start_menu::rating_no);
     if (links.store.empty()) yes->gameObject().setActive(false);
 
     lb::GameObject* apps =
-        makePrompt(root, "background_askOpenOurApps", "apps_question", "button_apps_yes",
-                   "button_yes", "button_apps_no", "button_no", &yes, &no);
+        makePrompt(root, "background_askOpenOurApps", "ui_other_apps_prompt", "button_apps_yes",
+                   "ui_yes", "button_apps_no", "ui_no", &yes, &no);
     bind(yes, menu, &Start_menu::show_ourapps);
     bind(no, menu, &Start_menu::closeBkgAskOurApps);
     if (links.developer.empty()) yes->gameObject().setActive(false);
@@ -292,14 +278,14 @@ void buildMessageBox(lb::GameObject& root, const ExternalLinks& links) {
     txt->wrap = true;
     box->bindText(txt);
 
-    lb::Button* ok = makeButton(panel, "button_message_ok", "button_ok", kSmallButton, {-190, -170});
-    lb::Button* no = makeButton(panel, "button_message_no", "button_no", kSmallButton, {190, -170});
+    lb::Button* ok = makeButton(panel, "button_message_ok", "ui_ok", kSmallButton, {-190, -170});
+    lb::Button* no = makeButton(panel, "button_message_no", "ui_no", kSmallButton, {190, -170});
     const lb::Ref<MessageInviteBetaTest> ref(box);
     ok->onClick.add(*box, [ref] { ref->btnOK(); });
     no->onClick.add(*box, [ref] { ref->btnNO(); });
     if (links.beta.empty()) ok->gameObject().setActive(false);
 
-    menu_panel_animation::addMessageStateMachine(root, *panel);
+    menu_panel_animation::addMessageStateMachine(root);
 }
 
 }  // namespace

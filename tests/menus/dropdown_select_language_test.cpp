@@ -47,10 +47,11 @@ TEST(DropdownSelectLanguageTable, CodesMatchExactly) {
     struct Case {
         const char* code;
         int index;
-    } cases[] = {{"de", 1}, {"en", 2}, {"es", 3},     {"fr", 4},  {"it", 5}, {"ja", 6},
-                 {"ko", 7}, {"pt", 8}, {"ru", 9},     {"zh", 11}, {"zh-CHS", -1},
-                 {"", -1},  {"EN", -1}, {"pt-BR", -1}};
-    for (const Case& c : cases) EXPECT_EQ(DropdownSelectLanguage::flagIndex(c.code), c.index) << c.code;
+    } cases[] = {{"de", 1},      {"en", 2}, {"es", 3},  {"fr", 4},    {"it", 5},
+                 {"ja", 6},      {"ko", 7}, {"pt", 8},  {"ru", 9},    {"zh", 11},
+                 {"zh-CHS", -1}, {"", -1},  {"EN", -1}, {"pt-BR", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DropdownSelectLanguage::flagIndex(c.code), c.index) << c.code;
 }
 
 TEST_F(LanguagePageTest, FlagShowsTheLanguageInForceAfterEachChange) {
@@ -92,6 +93,8 @@ TEST_F(LanguagePageTest, FlagDimsWhileTheListIsOpenAndComesBackToExactlyOne) {
     EXPECT_NEAR(image.color().a, 0.12f, 1e-4f);  // stops at the first value past 0.2
 
     dropdown().hide();
+    // The list goes at the end of the next frame, which still sees it.
+    h.app->stepFrames(1);
     ASSERT_LT(dropdown().gameObject().childCount(), 4);
     h.app->stepFrames(10);
     EXPECT_LT(image.color().a, 1.0f);

@@ -48,8 +48,7 @@ TEST_F(InvitationTest, NoClosesWithoutOpeningAndEachPressMakesAnotherBox) {
     int boxes = 0;
     for (const auto& c : canvas->children()) boxes += c->name() == "message_invite" ? 1 : 0;
     EXPECT_EQ(boxes, 2);
-    EXPECT_EQ(h.app->text("txt"),
-              "¡Únete a la prueba beta y juega primero los niveles nuevos!");
+    EXPECT_EQ(h.app->text("txt"), "¡Únete a la prueba beta y juega primero los niveles nuevos!");
     ASSERT_TRUE(h.app->tap("button_message_no"));
     h.app->stepFrames(60);
     boxes = 0;

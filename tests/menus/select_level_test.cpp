@@ -70,7 +70,7 @@ TEST_F(SelectLevelTest, LoadingBarRoundsHalvesToEven) {
         int built, count;
         float scale;
     } cases[] = {{1, 315, 0.0f}, {2, 315, 1.0f}, {315, 315, 100.0f}, {1, 8, 12.0f},
-                 {3, 8, 38.0f},  {5, 8, 62.0f},  {1, 200, 0.0f},    {3, 200, 2.0f}};
+                 {3, 8, 38.0f},  {5, 8, 62.0f},  {1, 200, 0.0f},     {3, 200, 2.0f}};
     for (const Case& c : cases)
         EXPECT_EQ(Select_level::loadingPercent(c.built, c.count), c.scale)
             << c.built << " of " << c.count;
@@ -83,9 +83,9 @@ TEST_F(SelectLevelTest, EntriesShowNumberNameBestTimeAndStars) {
         const char* time;
         int stars;
     } cases[] = {
-        {1, 0, "--:--", 0},          {2, 74000, "1233:20", 3},  {3, 74001, "1233:21", 2},
-        {4, 110000, "1833:20", 2},   {5, 110001, "1833:21", 1}, {6, 156000, "2600:00", 1},
-        {7, 156001, "2600:01", 0},   {8, 1, "00:01", 3},        {9, 61, "01:01", 3},
+        {1, 0, "--:--", 0},        {2, 74000, "1233:20", 3},  {3, 74001, "1233:21", 2},
+        {4, 110000, "1833:20", 2}, {5, 110001, "1833:21", 1}, {6, 156000, "2600:00", 1},
+        {7, 156001, "2600:01", 0}, {8, 1, "00:01", 3},        {9, 61, "01:01", 3},
     };
     for (const Case& c : cases)
         if (c.stored) h.prefs->setInt(keys::levelScore(c.level), c.stored);
@@ -174,7 +174,7 @@ TEST_F(SelectLevelTest, BackKeyWhileBuildingFadesAndReturnsToTheStartMenu) {
 TEST_F(SelectLevelTest, StarBoundsFallOnWholeStoredValues) {
     struct Case {
         int stored, stars;
-    } cases[] = {{74000, 3}, {74001, 2}, {110000, 2}, {110001, 1},
+    } cases[] = {{74000, 3},  {74001, 2},  {110000, 2}, {110001, 1},
                  {156000, 1}, {156001, 0}, {200000, 0}, {1, 3}};
     for (const Case& c : cases) EXPECT_EQ(Select_level::starsFor(c.stored), c.stars) << c.stored;
 }

@@ -28,8 +28,8 @@ ExternalLinks testLinks() {
 
 const fs::path& menuDataFolder() {
     static const fs::path folder = [] {
-        fs::path root = fs::temp_directory_path() /
-                        ("lookabout-menu-data-" + std::to_string(::getpid()));
+        fs::path root =
+            fs::temp_directory_path() / ("lookabout-menu-data-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (int n = 1; n <= 315; ++n) {
             const fs::path dir = root / "levels" / std::to_string(n);
