@@ -47,6 +47,8 @@ lb::Button* makeButton(lb::GameObject* parent, const std::string& name, const st
     lb::Text* caption = button->gameObject().child(0)->getComponent<lb::Text>();
     caption->fontSize = fontSize;
     caption->alignment = lb::TextAnchor::MiddleCenter;
+    // One line; a caption too long for its button shrinks instead of wrapping.
+    caption->wrap = false;
     caption->setColor({1.0f, 1.0f, 1.0f, 1.0f});
     caption->effect = lb::TextEffect::Shadow;
     localize(*caption, term);

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr lb::Vec2 kEntrySize{1400.0f, 160.0f};
+// The entry picture's own size; its preview slot is the dark box on its left.
+constexpr lb::Vec2 kEntrySize{1200.0f, 160.0f};
+constexpr lb::Vec2 kPreviewSlot{244.0f, 116.0f};
+constexpr float kPreviewSlotCentre = 150.0f;
 constexpr lb::Color kInk{0.17f, 0.13f, 0.1f, 1.0f};
 
 // Left-middle placement inside the entry.
@@ -30,28 +33,27 @@ void buildEntry(lb::GameObject& root) {
     lb::ui::place(root, {0.0f, 1.0f}, kEntrySize, {}, {0.0f, 1.0f});
     lb::Image* frame = root.addComponent<lb::Image>();
     frame->setSprite(loadSpriteResource("ui/list_entry"));
-    frame->setColor({1.0f, 0.98f, 0.93f, 1.0f});
     lb::Button* button = root.addComponent<lb::Button>();
     Item_level* item = root.addComponent<Item_level>();
     button->onClick.add(*item, [ref = lb::Ref<Item_level>(item)] { ref->loadLevel(); });
 
-    // 0: the preview.
-    lb::Image* preview = lb::ui::makeImage(&root, "preview", {256, 144}, {}, {1, 1, 1, 1}, {});
-    placeLeft(preview->gameObject(), {256, 144}, {12, 0});
+    // 0: the preview, fitted into the frame's slot.
+    lb::Image* preview = lb::ui::makeImage(&root, "preview", kPreviewSlot, {}, {1, 1, 1, 1}, {});
+    lb::ui::place(preview->gameObject(), {0.0f, 0.5f}, kPreviewSlot, {kPreviewSlotCentre, 2.0f});
     preview->preserveAspect = true;
     preview->raycastTarget = false;
 
     // 1: number and name.
-    lb::Text* title = lb::ui::makeText(&root, "title", "", {780, 70}, {}, 46, kInk);
-    placeLeft(title->gameObject(), {780, 70}, {292, 26});
+    lb::Text* title = lb::ui::makeText(&root, "title", "", {560, 70}, {}, 46, kInk);
+    placeLeft(title->gameObject(), {560, 70}, {300, 28});
     title->alignment = lb::TextAnchor::MiddleLeft;
     title->wrap = false;
     title->raycastTarget = false;
 
     // 2: the best time, in a box of its own.
     lb::Image* timeBox =
-        lb::ui::makeImage(&root, "best_time", {220, 52}, {}, {0.93f, 0.87f, 0.74f, 1.0f});
-    placeLeft(timeBox->gameObject(), {220, 52}, {292, -38});
+        lb::ui::makeImage(&root, "best_time", {220, 52}, {}, {0.96f, 0.84f, 0.62f, 0.8f});
+    placeLeft(timeBox->gameObject(), {220, 52}, {300, -36});
     timeBox->raycastTarget = false;
     lb::Text* time =
         lb::ui::makeText(&timeBox->gameObject(), "text", "--:--", {0, 0}, {}, 38, kInk);
@@ -62,9 +64,9 @@ void buildEntry(lb::GameObject& root) {
     // 3-5: the stars, shown by the builder as earned.
     const lb::Sprite star = loadSpriteResource("ui/star");
     for (int s = 0; s < 3; ++s) {
-        lb::Image* image = lb::ui::makeImage(&root, "star_" + std::to_string(s + 1), {96, 96}, {},
-                                             {1.0f, 0.82f, 0.2f, 1.0f}, star);
-        lb::ui::place(image->gameObject(), {1.0f, 0.5f}, {96, 96},
+        lb::Image* image = lb::ui::makeImage(&root, "star_" + std::to_string(s + 1), {100, 100}, {},
+                                             {1, 1, 1, 1}, star);
+        lb::ui::place(image->gameObject(), {1.0f, 0.5f}, {100, 100},
                       {-330.0f + 105.0f * static_cast<float>(s), 0.0f});
         image->preserveAspect = true;
         image->raycastTarget = false;
@@ -72,11 +74,9 @@ void buildEntry(lb::GameObject& root) {
     }
 
     // 6: the lock overlay; the builder removes it, every level being open.
-    lb::Image* lock = lb::ui::makeImage(&root, "lock", {0, 0}, {}, {0.1f, 0.08f, 0.06f, 0.55f});
+    lb::Image* lock =
+        lb::ui::makeImage(&root, "lock", {0, 0}, {}, {1, 1, 1, 1}, loadSpriteResource("ui/lock"));
     lock->transform().stretchToParent();
-    lb::Image* padlock = lb::ui::makeImage(&lock->gameObject(), "padlock", {110, 110}, {},
-                                           {1, 1, 1, 1}, loadSpriteResource("ui/lock"));
-    padlock->preserveAspect = true;
 }
 
 void buildScene(lb::Scene&) {
@@ -114,7 +114,8 @@ void buildScene(lb::Scene&) {
     menu_parts::makeText(&bar->gameObject(), "loading_text", "ui_loading", {900, 70}, {0, 80}, 44,
                          {1, 1, 1, 1});
 
-    lb::ScrollView* scroll = lb::ui::makeScrollView(root, "scroll_view", {1500, 880}, {0, -60});
+    lb::ScrollView* scroll = lb::ui::makeScrollView(root, "scroll_view", {1300, 880}, {0, -60});
+    scroll->getComponent<lb::Image>()->setColor({0.1f, 0.2f, 0.3f, 0.25f});
     lb::GameObject* content = scroll->content.get();
     // Entries stack downwards from the content's top-left corner.
     content->transform().setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});

@@ -57,16 +57,28 @@ std::string levelNameTable() {
 
 }  // namespace
 
+std::filesystem::path generatedPack() {
+#ifdef LB_DATA_DIR
+    const fs::path pack(LB_DATA_DIR);
+    if (fs::exists(pack / "pack.stamp")) return pack;
+#endif
+    return {};
+}
+
 MenuHarness::MenuHarness(ExternalLinks links, lb::HeadlessApp::Options options,
-                         std::shared_ptr<lb::Preferences> store)
+                         std::shared_ptr<lb::Preferences> store, const fs::path& pack)
     : prefs(store ? std::move(store) : std::make_shared<lb::Preferences>()),
-      resources(menuDataFolder()) {
+      resources(pack.empty() ? menuDataFolder() : pack) {
     lb::Log::setEcho(false);
     lb::Log::clear();
     Level_Manager::resetRunState();
 
-    localization.loadTable(fs::path(LB_SOURCE_DIR) / "data" / "ui_strings.csv");
-    localization.loadTableText(levelNameTable(), "level names");
+    if (pack.empty()) {
+        localization.loadTable(fs::path(LB_SOURCE_DIR) / "data" / "ui_strings.csv");
+        localization.loadTableText(levelNameTable(), "level names");
+    } else {
+        localization.loadFolder(pack / "text");
+    }
 
     app = std::make_unique<lb::HeadlessApp>(options);
     lb::Engine& engine = app->engine();

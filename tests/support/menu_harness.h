@@ -26,15 +26,20 @@ namespace test_support {
 // Addresses for tests: every link set, so every button shows.
 ExternalLinks testLinks();
 
+// The data folder this build generated, when it has one (pictures, level names, strings).
+std::filesystem::path generatedPack();
+
 // The data folder shared by every menu test: levels\<N>\coordinates for all 315 levels (line 0
 // the name term "level_name_<N>"), a few previews and flags. Made once per test run.
 const std::filesystem::path& menuDataFolder();
 
 class MenuHarness {
 public:
-    // `store` carries a store over from an earlier run; a fresh one when empty.
+    // `store` carries a store over from an earlier run; a fresh one when empty. `pack` is a
+    // generated data folder to play on (its pictures and texts) instead of the small one.
     explicit MenuHarness(ExternalLinks links = testLinks(), lb::HeadlessApp::Options options = {},
-                         std::shared_ptr<lb::Preferences> store = nullptr);
+                         std::shared_ptr<lb::Preferences> store = nullptr,
+                         const std::filesystem::path& pack = {});
     ~MenuHarness();
     MenuHarness(const MenuHarness&) = delete;
     MenuHarness& operator=(const MenuHarness&) = delete;
