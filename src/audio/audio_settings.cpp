@@ -1,32 +1,25 @@
-// Reading the audio switches.
+// Reading the audio switches from the preferences store.
 #include "audio/audio_settings.h"
 
-#include <utility>
+#include "platform/core/engine.h"
+#include "platform/storage/preferences.h"
+#include "session/preference_keys.h"
 
 namespace audio_settings {
 
 namespace {
-IntReader& reader() {
-    // Until the stored settings are wired in, nothing is stored and every key reads its default.
-    static IntReader r = [](std::string_view, int fallback) { return fallback; };
-    return r;
-}
-
-bool isOn(std::string_view key) {
-    return reader()(key, 1) == 1;
+bool isOn(const char* key) {
+    const lb::Preferences* prefs = lb::engine().preferences();
+    return (prefs ? prefs->getInt(key, 1) : 1) == 1;
 }
 }  // namespace
 
 bool musicOn() {
-    return isOn("enable_music");
+    return isOn(keys::kEnableMusic);
 }
 
 bool soundsOn() {
-    return isOn("enable_sounds");
-}
-
-void setReader(IntReader r) {
-    reader() = r ? std::move(r) : [](std::string_view, int fallback) { return fallback; };
+    return isOn(keys::kEnableSounds);
 }
 
 }  // namespace audio_settings

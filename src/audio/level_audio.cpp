@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
+#include "session/level_manager.h"
 
 int LevelAudio::drawTrack(int lastMusic) {
     int track = lb::Random::range(1, 5);
@@ -16,13 +17,13 @@ std::string LevelAudio::trackPath(int track) {
     return "sounds/music" + std::to_string(track);
 }
 
-int LevelAudio::playMusic(lb::AudioSource* musicSource, int lastMusic) {
-    const int track = drawTrack(lastMusic);
-    if (!audio_settings::musicOn() || !musicSource) return track;
+void LevelAudio::playMusic(lb::AudioSource* musicSource) {
+    const int track = drawTrack(Level_Manager::getLastMusic());
+    Level_Manager::setLastMusic(track);
+    if (!audio_settings::musicOn() || !musicSource) return;
     // A missing track leaves the source without a clip: nothing is heard.
     musicSource->setClip(lb::AudioClip::load(trackPath(track)));
     musicSource->play();
-    return track;
 }
 
 void LevelAudio::playEffect(lb::AudioSource* source, std::string_view name, float volume) {

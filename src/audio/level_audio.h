@@ -14,10 +14,10 @@ public:
     static int drawTrack(int lastMusic);
     // "sounds/music" followed by the track number.
     static std::string trackPath(int track);
-    // Draws the level's track and, when music is on, plays it from its start on `musicSource`.
-    // Returns the track, which is remembered also when music is off so the next level avoids
-    // it either way.
-    static int playMusic(lb::AudioSource* musicSource, int lastMusic);
+    // Draws the level's track, never the last level's, and remembers it in Level_Manager also
+    // when music is off, so the next level avoids it either way. With music on it plays on
+    // `musicSource` from its start.
+    static void playMusic(lb::AudioSource* musicSource);
     // Plays "sounds/<name>" once on `source` at `volume` times the source's own volume, when
     // sounds are on. Effects overlap rather than cut each other off.
     static void playEffect(lb::AudioSource* source, std::string_view name, float volume);

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "session/level_manager.h"
 #include "support/audio_fixture.h"
 
 using namespace lb;
@@ -40,33 +41,35 @@ TEST_F(LevelAudioTest, TheFirstLevelMayGetAnyTrackLaterOnesNeverThePrevious) {
     }
 }
 
-TEST_F(LevelAudioTest, EachLevelPlaysItsTrackFromTheStart) {
-    int last = 0;
+TEST_F(LevelAudioTest, EachLevelPlaysItsTrackFromTheStartAndRemembersIt) {
     for (int level = 0; level < 200; ++level) {
-        const int track = LevelAudio::playMusic(musicSource, last);
+        const int last = Level_Manager::getLastMusic();
+        LevelAudio::playMusic(musicSource);
+        const int track = Level_Manager::getLastMusic();
         ASSERT_NE(track, last);
         const auto starts = recorder->takeStarts();
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].clip, LevelAudio::trackPath(track));
         EXPECT_EQ(starts[0].source, "music_source");
-        last = track;
     }
     EXPECT_EQ(LevelAudio::trackPath(3), "sounds/music3");
 }
 
 TEST_F(LevelAudioTest, WithMusicOffTheTrackIsStillDrawnAndAvoidedNextTime) {
     for (int off : {0, 2}) {
-        store("enable_music", off);
-        int last = 0;
         for (int level = 0; level < 50; ++level) {
-            const int quiet = LevelAudio::playMusic(musicSource, last);
-            ASSERT_NE(quiet, last);
-            EXPECT_TRUE(recorder->takeStarts().empty()) << off;
-            store("enable_music", 1);
-            last = LevelAudio::playMusic(musicSource, quiet);
-            ASSERT_NE(last, quiet);
-            EXPECT_EQ(recorder->takeStarts().size(), 1u);
             store("enable_music", off);
+            const int before = Level_Manager::getLastMusic();
+            LevelAudio::playMusic(musicSource);
+            const int quiet = Level_Manager::getLastMusic();
+            ASSERT_NE(quiet, before);
+            ASSERT_GE(quiet, 1);
+            EXPECT_TRUE(recorder->takeStarts().empty()) << off;
+
+            store("enable_music", 1);
+            LevelAudio::playMusic(musicSource);
+            ASSERT_NE(Level_Manager::getLastMusic(), quiet);
+            EXPECT_EQ(recorder->takeStarts().size(), 1u);
         }
     }
 }
@@ -82,7 +85,7 @@ TEST_F(LevelAudioTest, EffectsFollowTheSoundSwitchAndMusicFollowsItsOwn) {
     for (const Case& c : cases) {
         store("enable_music", c.music);
         store("enable_sounds", c.sounds);
-        LevelAudio::playMusic(musicSource, 0);
+        LevelAudio::playMusic(musicSource);
         LevelAudio::playEffect(soundsSource, "use_hint", 1.0f);
         size_t effects = 0, tracks = 0;
         for (const auto& s : recorder->takeStarts())
@@ -115,9 +118,9 @@ TEST_F(LevelAudioTest, MissingSoundsAreSilentAndLoggedOnce) {
     EXPECT_TRUE(recorder->takeStarts().empty());
     EXPECT_EQ(Log::lines().size(), 1u);
 
-    int last = 0;
     for (int level = 0; level < 40; ++level) {
-        last = LevelAudio::playMusic(musicSource, last);
-        EXPECT_EQ(musicSource->isPlaying(), last != 2) << "a missing track leaves no clip";
+        LevelAudio::playMusic(musicSource);
+        EXPECT_EQ(musicSource->isPlaying(), Level_Manager::getLastMusic() != 2)
+            << "a missing track leaves no clip";
     }
 }

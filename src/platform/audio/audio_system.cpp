@@ -2,9 +2,9 @@
 #include "platform/audio/audio_system.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/storage/resources.h"
 
 namespace lb {
 
@@ -34,25 +34,15 @@ AudioSystem* AudioSystem::current() {
     return Engine::exists() ? Engine::current().audio() : nullptr;
 }
 
-std::optional<std::string> AudioSystem::findClipFile(std::string_view gamePath) const {
-    namespace fs = std::filesystem;
-    const fs::path base = m_folder.empty() ? fs::path(gamePath) : fs::path(m_folder) / gamePath;
-    for (const char* ext : {".ogg", ".wav"}) {
-        fs::path candidate = base;
-        candidate += ext;
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
-    }
-    return std::nullopt;
-}
-
 AudioClipPtr AudioSystem::load(std::string_view gamePath) {
-    const auto file = findClipFile(gamePath);
-    if (!file) {
-        log("audio: no clip '" + std::string(gamePath) + "'");
+    const Resources* resources = m_engine.resources();
+    if (!resources) {
+        log("audio: no resources to find clip '" + std::string(gamePath) + "' in");
         return nullptr;
     }
-    return loadFile(*file, gamePath);
+    // A missing file is logged by the lookup itself.
+    const auto file = resources->find(gamePath, Resources::Kind::Audio);
+    return file ? loadFile(file->string(), gamePath) : nullptr;
 }
 
 AudioClipPtr AudioSystem::loadFile(const std::string& file, std::string_view name) {

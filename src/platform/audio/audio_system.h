@@ -5,7 +5,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,12 +27,11 @@ public:
 
     AudioBackend& backend() { return *m_backend; }
 
-    // A clip by game path ("sounds/win"): the file is looked for as .ogg, then .wav.
+    // A clip by game path ("sounds/win"), found through the engine's resources (.ogg, then
+    // .wav); nullptr with one log line when there is none.
     AudioClipPtr load(std::string_view gamePath);
     // A clip from a file; `name` is what records show (the file itself when empty).
     AudioClipPtr loadFile(const std::string& file, std::string_view name);
-    // Where game paths are looked up.
-    void setClipFolder(std::string folder) { m_folder = std::move(folder); }
 
     // Clips stay cached while anything holds them; on top of that the most recently used ones
     // are kept up to this many bytes, so effects played now and then are not read again each
@@ -44,12 +42,10 @@ public:
     void endFrame() override;
 
 private:
-    std::optional<std::string> findClipFile(std::string_view gamePath) const;
     void keep(const AudioClipPtr& clip);
 
     Engine& m_engine;
     std::unique_ptr<AudioBackend> m_backend;
-    std::string m_folder;
     std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> m_cache;
     std::list<AudioClipPtr> m_kept;  // most recently used first
     size_t m_keptBytes = 0;

@@ -9,6 +9,7 @@
 #include "platform/backend/headless/headless_audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/storage/resources.h"
 #include "support/sound_files.h"
 
 using namespace lb;
@@ -18,13 +19,13 @@ namespace {
 
 class AudioSourceTest : public ::testing::Test {
 protected:
-    AudioSourceTest() : folder("audio-source") {
+    AudioSourceTest() : folder("audio-source"), resources(folder.path()) {
         Log::setEcho(false);
         Log::clear();
+        engine.setResources(&resources);
         auto backend = std::make_unique<HeadlessAudio>();
         recorder = backend.get();
         audio = std::make_unique<AudioSystem>(engine, std::move(backend));
-        audio->setClipFolder(folder.path().string());
         test_support::writeToneWav(folder.path() / "sounds/half.wav", {0.5f});
         test_support::writeToneWav(folder.path() / "sounds/short.wav", {0.1f});
         object = createObject("music_source");
@@ -36,6 +37,7 @@ protected:
     PlaybackState state() const { return recorder->state("music_source"); }
 
     TempFolder folder;
+    Resources resources;
     Engine engine;
     HeadlessAudio* recorder = nullptr;
     std::unique_ptr<AudioSystem> audio;
@@ -131,7 +133,8 @@ TEST_F(AudioSourceTest, AMissingClipIsOneLogLineAndSilence) {
     const auto clip = AudioClip::load("sounds/nothing_here");
     EXPECT_EQ(clip, nullptr);
     ASSERT_EQ(Log::lines().size(), 1u);
-    EXPECT_EQ(Log::lines()[0], "audio: no clip 'sounds/nothing_here'");
+    EXPECT_NE(Log::lines()[0].find("\"sounds/nothing_here\""), std::string::npos)
+        << Log::lines()[0];
 
     source->setClip(AudioClip::load("sounds/half"));
     source->play();

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/storage/resources.h"
 #include "support/sound_files.h"
 
 using namespace lb;
@@ -60,9 +61,10 @@ TEST_F(SdlAudioTest, ATonePlayedThroughTheDiskDriverReachesTheMixedOutput) {
     test_support::writeToneWav(folder.path() / "sounds/tone.wav", {1.0f, 440, 22050, 1, 0.5f});
     {
         Engine engine;
+        Resources resources(folder.path());
+        engine.setResources(&resources);
         AudioSystem audio(engine, SdlAudio::open());
         ASSERT_EQ(audio.backend().name(), "sdl") << (Log::lines().empty() ? "" : Log::lines()[0]);
-        audio.setClipFolder(folder.path().string());
         auto* source = createObject("speaker")->addComponent<AudioSource>();
         source->setClip(AudioClip::load("sounds/tone"));
         ASSERT_TRUE(source->clip());
@@ -94,10 +96,11 @@ TEST_F(SdlAudioTest, EachSourceHoldsAndResumesOnItsOwnChannels) {
     test_support::writeToneWav(folder.path() / "sounds/long.wav", {4.0f});
     test_support::writeToneOgg(folder.path() / "sounds/music.ogg", {0.75f});
     Engine engine;
+    Resources resources(folder.path());
+    engine.setResources(&resources);
     AudioSystem audio(engine, SdlAudio::open());
     auto* backend = dynamic_cast<SdlAudio*>(&audio.backend());
     ASSERT_NE(backend, nullptr);
-    audio.setClipFolder(folder.path().string());
 
     const auto music = AudioClip::load("sounds/music");
     ASSERT_TRUE(music) << "Ogg Vorbis decodes";
@@ -140,12 +143,13 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceTheGameLogsOnceAndRunsSilent) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     test_support::writeToneWav(folder.path() / "sounds/tone.wav", {0.2f});
     Engine engine;
+    Resources resources(folder.path());
+    engine.setResources(&resources);
     AudioSystem audio(engine, SdlAudio::open());
     EXPECT_NE(audio.backend().name(), "sdl");
     ASSERT_EQ(Log::lines().size(), 1u);
     EXPECT_EQ(Log::lines()[0].rfind("audio: no sound device", 0), 0u) << Log::lines()[0];
 
-    audio.setClipFolder(folder.path().string());
     auto* source = createObject("speaker")->addComponent<AudioSource>();
     source->setClip(AudioClip::load("sounds/tone"));
     source->play();
