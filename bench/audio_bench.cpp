@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -26,7 +27,8 @@ void BM_DecodeOggTrack(benchmark::State& state) {
     auto backend = lb::SdlAudio::open();
     size_t bytes = 0;
     for (auto _ : state) {
-        auto data = backend->decode(file.string());
+        std::string error;
+        auto data = backend->decode(file.string(), error);
         if (!data) {
             state.SkipWithError("no decoder");
             break;

@@ -30,8 +30,9 @@ public:
     virtual ~AudioBackend() = default;
     virtual std::string_view name() const = 0;
 
-    // Reads a file into whatever this backend plays from; nullptr when it cannot.
-    virtual std::unique_ptr<ClipData> decode(const std::string& file) = 0;
+    // Reads a file into whatever this backend plays from; nullptr with the reason in `error`
+    // when it cannot.
+    virtual std::unique_ptr<ClipData> decode(const std::string& file, std::string& error) = 0;
 
     // Starts a playback; 0 when it could not start (no clip, no free channel).
     virtual VoiceId start(const VoiceStart& request) = 0;

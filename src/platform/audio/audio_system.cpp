@@ -55,9 +55,10 @@ AudioClipPtr AudioSystem::loadFile(const std::string& file, std::string_view nam
         }
         m_cache.erase(it);
     }
-    std::unique_ptr<ClipData> data = m_backend->decode(file);
+    std::string error;
+    std::unique_ptr<ClipData> data = m_backend->decode(file, error);
     if (!data) {
-        log("audio: cannot read clip '" + shown + "' from " + file);
+        log("audio: cannot read clip '" + shown + "' from " + file + ": " + error);
         return nullptr;
     }
     auto clip = std::make_shared<const AudioClip>(shown, file, std::move(data));

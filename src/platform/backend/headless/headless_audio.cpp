@@ -26,12 +26,18 @@ const char* playbackStateName(PlaybackState state) {
     return "stopped";
 }
 
-std::unique_ptr<ClipData> HeadlessAudio::decode(const std::string& file) {
+std::unique_ptr<ClipData> HeadlessAudio::decode(const std::string& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) {
+        error = "cannot open the file";
+        return nullptr;
+    }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     const auto info = probeClip(bytes.data(), bytes.size());
-    if (!info) return nullptr;
+    if (!info) {
+        error = "not a WAV or Ogg file it can read";
+        return nullptr;
+    }
     auto data = std::make_unique<ClipData>();
     data->seconds = info->seconds();
     data->bytes = bytes.size();

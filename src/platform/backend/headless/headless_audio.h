@@ -27,7 +27,7 @@ const char* playbackStateName(PlaybackState state);
 class HeadlessAudio : public AudioBackend {
 public:
     std::string_view name() const override { return "headless"; }
-    std::unique_ptr<ClipData> decode(const std::string& file) override;
+    std::unique_ptr<ClipData> decode(const std::string& file, std::string& error) override;
     VoiceId start(const VoiceStart& request) override;
     void stop(VoiceId voice) override;
     void pause(VoiceId voice) override;

@@ -98,10 +98,10 @@ SdlAudio::~SdlAudio() {
     for (const auto& [id, voice] : m_voices) Mix_HaltChannel(voice.channel);
 }
 
-std::unique_ptr<ClipData> SdlAudio::decode(const std::string& file) {
+std::unique_ptr<ClipData> SdlAudio::decode(const std::string& file, std::string& error) {
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
     if (!chunk) {
-        log("audio: " + file + ": " + Mix_GetError());
+        error = Mix_GetError();
         return nullptr;
     }
     return std::make_unique<SdlClipData>(chunk, m_device);

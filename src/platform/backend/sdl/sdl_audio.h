@@ -20,7 +20,7 @@ public:
     ~SdlAudio() override;
 
     std::string_view name() const override { return "sdl"; }
-    std::unique_ptr<ClipData> decode(const std::string& file) override;
+    std::unique_ptr<ClipData> decode(const std::string& file, std::string& error) override;
     VoiceId start(const VoiceStart& request) override;
     void stop(VoiceId voice) override;
     void pause(VoiceId voice) override;

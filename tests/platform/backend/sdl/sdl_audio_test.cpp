@@ -159,3 +159,18 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceTheGameLogsOnceAndRunsSilent) {
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(Log::lines().size(), 1u);
 }
+
+TEST_F(SdlAudioTest, AFileTheMixerCannotDecodeIsOneLogLineWithItsReason) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::filesystem::create_directories(folder.path() / "sounds");
+    std::ofstream(folder.path() / "sounds/noise.wav") << "RIFF....WAVEnot really";
+    Engine engine;
+    Resources resources(folder.path());
+    engine.setResources(&resources);
+    AudioSystem audio(engine, SdlAudio::open());
+    ASSERT_EQ(audio.backend().name(), "sdl");
+    EXPECT_EQ(AudioClip::load("sounds/noise"), nullptr);
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].rfind("audio: cannot read clip 'sounds/noise' from ", 0), 0u)
+        << Log::lines()[0];
+}
