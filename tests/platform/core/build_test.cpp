@@ -1,4 +1,6 @@
 // The test binary links the whole game; this checks it starts.
 #include <gtest/gtest.h>
 
-TEST(Build, Links) { SUCCEED(); }
+TEST(Build, Links) {
+    SUCCEED();
+}
