@@ -8,6 +8,8 @@ namespace lb::test {
 class TempFolder {
 public:
     TempFolder();
+    // Under base instead, e.g. the build folder for scripts a test runs (temp may be noexec).
+    explicit TempFolder(const std::filesystem::path& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

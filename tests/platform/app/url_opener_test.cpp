@@ -93,7 +93,7 @@ protected:
         return ss.str();
     }
 
-    test::TempFolder m_folder;
+    test::TempFolder m_folder{LB_BINARY_DIR};
     std::filesystem::path m_dir;
     std::filesystem::path m_script;
 };
