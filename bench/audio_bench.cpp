@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/animator.h"
 #include "support/sound_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ namespace {
 void BM_DecodeOggTrack(benchmark::State& state) {
     lb::Log::setEcho(false);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    test_support::TempFolder folder("audio-bench");
+    lb::test::TempFolder folder;
     const auto file = folder.path() / "music1.ogg";
-    test_support::writeToneOgg(file, {60.0f, 330.0f, 44100, 2, 0.4f});
+    lb::test::writeToneOgg(file, {60.0f, 330.0f, 44100, 2, 0.4f});
     lb::Engine engine;
     auto backend = lb::SdlAudio::open();
     size_t bytes = 0;

@@ -27,7 +27,7 @@ protected:
     void start() override { menuMusic()->stop(); }
 };
 
-class AudioIntroControllerTest : public test_support::AudioFixture {
+class AudioIntroControllerTest : public lb::test::AudioFixture {
 protected:
     AudioIntroControllerTest() {
         auto build = [](bool level) {

@@ -14,7 +14,7 @@ using namespace lb;
 
 namespace {
 
-class LevelAudioTest : public test_support::AudioFixture {
+class LevelAudioTest : public lb::test::AudioFixture {
 protected:
     LevelAudioTest() {
         musicSource = createObject("music_source")->addComponent<AudioSource>();

@@ -4,9 +4,9 @@
 #include "platform/core/log.h"
 #include "session/level_manager.h"
 
-namespace test_support {
+namespace lb::test {
 
-AudioFixture::AudioFixture() : folder("audio-game"), resources(folder.path()) {
+AudioFixture::AudioFixture() : resources(folder.path()) {
     lb::Log::setEcho(false);
     lb::Log::clear();
     engine.setResources(&resources);
@@ -28,4 +28,4 @@ void AudioFixture::step(int frames) {
     for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
 }
 
-}  // namespace test_support
+}  // namespace lb::test

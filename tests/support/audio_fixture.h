@@ -13,8 +13,9 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "support/sound_files.h"
+#include "support/temp_folder.h"
 
-namespace test_support {
+namespace lb::test {
 
 class AudioFixture : public ::testing::Test {
 protected:
@@ -31,4 +32,4 @@ protected:
     std::unique_ptr<lb::AudioSystem> audio;
 };
 
-}  // namespace test_support
+}  // namespace lb::test

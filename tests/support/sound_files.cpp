@@ -1,7 +1,6 @@
 // Tone synthesis and the two file writers.
 #include "support/sound_files.h"
 
-#include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace test_support {
+namespace lb::test {
 
 namespace {
 
@@ -121,16 +120,4 @@ void writeToneOgg(const std::filesystem::path& path, const Tone& tone) {
     vorbis_info_clear(&vi);
 }
 
-TempFolder::TempFolder(const std::string& name)
-    : m_path(std::filesystem::temp_directory_path() /
-             ("lookabout-" + name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-}  // namespace test_support
+}  // namespace lb::test

@@ -11,23 +11,24 @@
 #include "platform/core/log.h"
 #include "platform/storage/resources.h"
 #include "support/sound_files.h"
+#include "support/temp_folder.h"
 
 using namespace lb;
-using test_support::TempFolder;
+using lb::test::TempFolder;
 
 namespace {
 
 class AudioSourceTest : public ::testing::Test {
 protected:
-    AudioSourceTest() : folder("audio-source"), resources(folder.path()) {
+    AudioSourceTest() : resources(folder.path()) {
         Log::setEcho(false);
         Log::clear();
         engine.setResources(&resources);
         auto backend = std::make_unique<HeadlessAudio>();
         recorder = backend.get();
         audio = std::make_unique<AudioSystem>(engine, std::move(backend));
-        test_support::writeToneWav(folder.path() / "sounds/half.wav", {0.5f});
-        test_support::writeToneWav(folder.path() / "sounds/short.wav", {0.1f});
+        lb::test::writeToneWav(folder.path() / "sounds/half.wav", {0.5f});
+        lb::test::writeToneWav(folder.path() / "sounds/short.wav", {0.1f});
         object = createObject("music_source");
         source = object->addComponent<AudioSource>();
     }
@@ -185,8 +186,8 @@ TEST_F(AudioSourceTest, ClipsAreCachedByPathAndOggComesBeforeWav) {
     const auto a = AudioClip::load("sounds/half");
     EXPECT_EQ(AudioClip::load("sounds/half"), a);
     EXPECT_EQ(a->file(), (folder.path() / "sounds/half.wav").string());
-    test_support::writeToneOgg(folder.path() / "sounds/both.ogg", {0.3f});
-    test_support::writeToneWav(folder.path() / "sounds/both.wav", {0.6f});
+    lb::test::writeToneOgg(folder.path() / "sounds/both.ogg", {0.3f});
+    lb::test::writeToneWav(folder.path() / "sounds/both.wav", {0.6f});
     const auto both = AudioClip::load("sounds/both");
     ASSERT_TRUE(both);
     EXPECT_NEAR(both->seconds(), 0.3, 1e-3);

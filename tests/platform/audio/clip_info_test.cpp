@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "support/sound_files.h"
+#include "support/temp_folder.h"
 
 using namespace lb;
-using test_support::TempFolder;
-using test_support::Tone;
+using lb::test::TempFolder;
+using lb::test::Tone;
 
 namespace {
 
@@ -56,7 +57,7 @@ std::vector<uint8_t> wav(uint16_t format, uint16_t channels, uint32_t rate, uint
 }  // namespace
 
 TEST(ClipInfo, ReadsTheLengthOfWrittenWavAndOggTones) {
-    TempFolder folder("clip-info");
+    TempFolder folder;
     struct Case {
         const char* file;
         Tone tone;
@@ -71,9 +72,9 @@ TEST(ClipInfo, ReadsTheLengthOfWrittenWavAndOggTones) {
     for (const Case& c : cases) {
         const auto path = folder.path() / c.file;
         if (c.format == ClipInfo::Format::Wav)
-            test_support::writeToneWav(path, c.tone);
+            lb::test::writeToneWav(path, c.tone);
         else
-            test_support::writeToneOgg(path, c.tone);
+            lb::test::writeToneOgg(path, c.tone);
         const auto info = probe(readFile(path));
         ASSERT_TRUE(info) << c.file;
         EXPECT_EQ(info->format, c.format) << c.file;
@@ -119,9 +120,9 @@ TEST(ClipInfo, WavEdgeCases) {
 }
 
 TEST(ClipInfo, OggNeedsAKnownCodecAndAnEndPage) {
-    TempFolder folder("clip-info-ogg");
+    TempFolder folder;
     const auto path = folder.path() / "tone.ogg";
-    test_support::writeToneOgg(path, {1.0f, 440, 22050, 1});
+    lb::test::writeToneOgg(path, {1.0f, 440, 22050, 1});
     const auto bytes = readFile(path);
     ASSERT_TRUE(probe(bytes));
 

@@ -18,9 +18,10 @@
 #include "platform/core/log.h"
 #include "platform/storage/resources.h"
 #include "support/sound_files.h"
+#include "support/temp_folder.h"
 
 using namespace lb;
-using test_support::TempFolder;
+using lb::test::TempFolder;
 
 namespace {
 
@@ -45,7 +46,7 @@ private:
 
 class SdlAudioTest : public ::testing::Test {
 protected:
-    SdlAudioTest() : folder("sdl-audio") {
+    SdlAudioTest() {
         Log::setEcho(false);
         Log::clear();
     }
@@ -58,7 +59,7 @@ TEST_F(SdlAudioTest, ATonePlayedThroughTheDiskDriverReachesTheMixedOutput) {
     const auto output = folder.path() / "mixed.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
-    test_support::writeToneWav(folder.path() / "sounds/tone.wav", {1.0f, 440, 22050, 1, 0.5f});
+    lb::test::writeToneWav(folder.path() / "sounds/tone.wav", {1.0f, 440, 22050, 1, 0.5f});
     {
         Engine engine;
         Resources resources(folder.path());
@@ -93,8 +94,8 @@ TEST_F(SdlAudioTest, ATonePlayedThroughTheDiskDriverReachesTheMixedOutput) {
 
 TEST_F(SdlAudioTest, EachSourceHoldsAndResumesOnItsOwnChannels) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    test_support::writeToneWav(folder.path() / "sounds/long.wav", {4.0f});
-    test_support::writeToneOgg(folder.path() / "sounds/music.ogg", {0.75f});
+    lb::test::writeToneWav(folder.path() / "sounds/long.wav", {4.0f});
+    lb::test::writeToneOgg(folder.path() / "sounds/music.ogg", {0.75f});
     Engine engine;
     Resources resources(folder.path());
     engine.setResources(&resources);
@@ -141,7 +142,7 @@ TEST_F(SdlAudioTest, EachSourceHoldsAndResumesOnItsOwnChannels) {
 
 TEST_F(SdlAudioTest, WithoutASoundDeviceTheGameLogsOnceAndRunsSilent) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
-    test_support::writeToneWav(folder.path() / "sounds/tone.wav", {0.2f});
+    lb::test::writeToneWav(folder.path() / "sounds/tone.wav", {0.2f});
     Engine engine;
     Resources resources(folder.path());
     engine.setResources(&resources);
