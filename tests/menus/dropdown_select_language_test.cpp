@@ -14,7 +14,7 @@
 #include "platform/ui/image.h"
 #include "support/menu_harness.h"
 
-using test_support::MenuHarness;
+using lb::test::MenuHarness;
 
 namespace {
 

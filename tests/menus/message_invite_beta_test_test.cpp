@@ -8,7 +8,7 @@
 #include "platform/core/game_object.h"
 #include "support/menu_harness.h"
 
-using test_support::MenuHarness;
+using lb::test::MenuHarness;
 
 namespace {
 
@@ -27,11 +27,12 @@ TEST_F(InvitationTest, OkOpensTheBetaPageAndTheClosingAnimationRemovesTheBox) {
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->parent(), h.find("Canvas"));
     EXPECT_EQ(box()->transform().localScale(), (lb::Vec3{1, 1, 1}));
-    EXPECT_EQ(h.app->text("txt"), "Join the beta test and play new levels first!");
+    EXPECT_EQ(h.app->text("txt"), h.localization.text("inviteBetaTest"));
+    EXPECT_NE(h.app->text("txt").find("beta"), std::string::npos);
 
     h.app->stepFrames(30);
     ASSERT_TRUE(h.app->tap("button_message_ok"));
-    EXPECT_EQ(h.urls.urls(), std::vector<std::string>{test_support::testLinks().beta});
+    EXPECT_EQ(h.urls.urls(), std::vector<std::string>{lb::test::testLinks().beta});
     EXPECT_NE(box(), nullptr);  // the animation plays first
     h.app->stepFrames(60);
     EXPECT_EQ(box(), nullptr);
@@ -48,7 +49,10 @@ TEST_F(InvitationTest, NoClosesWithoutOpeningAndEachPressMakesAnotherBox) {
     int boxes = 0;
     for (const auto& c : canvas->children()) boxes += c->name() == "message_invite" ? 1 : 0;
     EXPECT_EQ(boxes, 2);
-    EXPECT_EQ(h.app->text("txt"), "¡Únete a la prueba beta y juega primero los niveles nuevos!");
+    const std::string shown = h.app->text("txt");
+    EXPECT_EQ(shown, h.localization.text("inviteBetaTest"));
+    EXPECT_NE(shown.find("beta"), std::string::npos);  // the Spanish text, not the English one
+    EXPECT_EQ(shown.find("Join"), std::string::npos);
     ASSERT_TRUE(h.app->tap("button_message_no"));
     h.app->stepFrames(60);
     boxes = 0;

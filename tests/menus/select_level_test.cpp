@@ -12,7 +12,7 @@
 #include "session/preference_keys.h"
 #include "support/menu_harness.h"
 
-using test_support::MenuHarness;
+using lb::test::MenuHarness;
 
 namespace {
 

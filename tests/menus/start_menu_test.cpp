@@ -20,7 +20,7 @@
 #include "session/preference_keys.h"
 #include "support/menu_harness.h"
 
-using test_support::MenuHarness;
+using lb::test::MenuHarness;
 
 namespace {
 
@@ -55,8 +55,7 @@ protected:
     void restart() {
         auto store = h->prefs;
         h.reset();
-        h = std::make_unique<MenuHarness>(test_support::testLinks(), lb::HeadlessApp::Options{},
-                                          store);
+        h = std::make_unique<MenuHarness>(lb::test::testLinks(), lb::HeadlessApp::Options{}, store);
     }
 
     std::unique_ptr<MenuHarness> h = std::make_unique<MenuHarness>();
@@ -112,7 +111,7 @@ TEST_F(StartMenuTest, LegacyProgressIsCountedOnceIntoTheFirstLevels) {
         store->setInt(keys::legacyLevelLock(3, 25), 0);
         const int n = static_cast<int>(c.reached.size());
         {
-            MenuHarness run(test_support::testLinks(), {}, store);
+            MenuHarness run(lb::test::testLinks(), {}, store);
             run.boot("start_menu");
         }
         for (int k = 1; k <= n; ++k) EXPECT_EQ(store->getInt(keys::levelLock(k), 1), 0) << c.name;
@@ -122,7 +121,7 @@ TEST_F(StartMenuTest, LegacyProgressIsCountedOnceIntoTheFirstLevels) {
         // A later start does not migrate again, whatever the old keys say now.
         for (int j = 1; j <= 30; ++j) store->setInt(keys::legacyLevelLock(2, j), 0);
         {
-            MenuHarness run(test_support::testLinks(), {}, store);
+            MenuHarness run(lb::test::testLinks(), {}, store);
             run.boot("start_menu");
         }
         EXPECT_FALSE(store->hasKey(keys::levelLock(n + 1))) << c.name;
@@ -133,7 +132,7 @@ TEST_F(StartMenuTest, OtherAppsPromptComesOnceAfterLevelTen) {
     h->prefs->setInt(keys::levelLock(10), 0);
     h->boot("start_menu");
     back();
-    EXPECT_EQ(h->urls.urls(), std::vector<std::string>{test_support::testLinks().developer});
+    EXPECT_EQ(h->urls.urls(), std::vector<std::string>{lb::test::testLinks().developer});
     EXPECT_EQ(key(keys::kMyAppsShowed), 1);
     EXPECT_FALSE(quit());
     back();  // level 15 not reached: nothing else is due
@@ -166,7 +165,7 @@ TEST_F(StartMenuTest, RatingButtons) {
     back();
     tapAndSettle("button_rating_yes", 2);
     EXPECT_FALSE(menu().background_rating->activeSelf());
-    EXPECT_EQ(h->urls.urls(), std::vector<std::string>{test_support::testLinks().store});
+    EXPECT_EQ(h->urls.urls(), std::vector<std::string>{lb::test::testLinks().store});
     EXPECT_FALSE(quit());
     menu().background_rating->setActive(true);
     tapAndSettle("button_rating_no", 1);
@@ -312,7 +311,7 @@ TEST_F(StartMenuTest, DeviceLanguageTable) {
 TEST_F(StartMenuTest, LevelAskingForOtherAppsOpensThemOnStart) {
     Level_Manager::showOurApps = true;
     h->boot("start_menu");
-    EXPECT_EQ(h->urls.urls(), std::vector<std::string>{test_support::testLinks().developer});
+    EXPECT_EQ(h->urls.urls(), std::vector<std::string>{lb::test::testLinks().developer});
     EXPECT_EQ(key(keys::kMyAppsShowed), 1);
     EXPECT_FALSE(Level_Manager::showOurApps);
 }
@@ -341,7 +340,7 @@ TEST_F(StartMenuTest, OtherAppsPanelAndLinks) {
     EXPECT_FALSE(menu().background_askOpenOurApps->activeSelf());
     tapAndSettle("button_social", 2);
     tapAndSettle("button_privacy", 2);
-    const ExternalLinks l = test_support::testLinks();
+    const ExternalLinks l = lb::test::testLinks();
     EXPECT_EQ(h->urls.urls(), (std::vector<std::string>{l.developer, l.social, l.privacy}));
     EXPECT_FALSE(quit());
 }

@@ -17,7 +17,7 @@
 #include "session/level_manager.h"
 #include "support/menu_harness.h"
 
-using test_support::MenuHarness;
+using lb::test::MenuHarness;
 
 TEST(SelectLevelScene, EntryTemplateHasItsSevenChildren) {
     MenuHarness h;
@@ -61,15 +61,15 @@ TEST(SelectLevelScene, ScreenFactorIsReadyBeforeTheListSizesItself) {
     lb::HeadlessApp::Options wide;
     wide.width = 2160;
     wide.height = 1080;
-    MenuHarness h(test_support::testLinks(), wide);
+    MenuHarness h(lb::test::testLinks(), wide);
     h.app->loadScene("select_level");
     EXPECT_NEAR(Level_Manager::degreeScreenResolution, 0.889f, 1e-4f);
 }
 
 TEST(SelectLevelScene, Screenshot) {
-    const std::filesystem::path pack = test_support::generatedPack();
+    const std::filesystem::path pack = lb::test::generatedPack();
     if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
-    MenuHarness h(test_support::testLinks(), {}, nullptr, pack);
+    MenuHarness h(lb::test::testLinks(), {}, nullptr, pack);
     Level_Manager::setIndex(7);
     h.prefs->setInt("level_6_score", 70000);
     h.prefs->setInt("level_7_score", 100000);

@@ -22,7 +22,7 @@
 #include "presentation/screen_fader.h"
 #include "support/menu_harness.h"
 
-using test_support::MenuHarness;
+using lb::test::MenuHarness;
 
 TEST(StartMenuScene, ControllerFaderMusicAndCanvas) {
     MenuHarness h;
@@ -130,9 +130,9 @@ std::filesystem::path screenshotPath(const char* name) {
 }  // namespace
 
 TEST(StartMenuScene, Screenshots) {
-    const std::filesystem::path pack = test_support::generatedPack();
+    const std::filesystem::path pack = lb::test::generatedPack();
     if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
-    MenuHarness h(test_support::testLinks(), {}, nullptr, pack);
+    MenuHarness h(lb::test::testLinks(), {}, nullptr, pack);
     h.boot("start_menu", 70);
     EXPECT_TRUE(h.app->screenshot(screenshotPath("start_menu.png").string()));
     ASSERT_TRUE(h.app->tap("button_settings"));

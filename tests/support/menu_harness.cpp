@@ -1,8 +1,6 @@
 // Setting up and tearing down the menu scenes' services for one test.
 #include "support/menu_harness.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -15,8 +13,9 @@
 #include "scenes/start_menu_scene.h"
 #include "session/level_manager.h"
 #include "support/sound_files.h"
+#include "support/temp_folder.h"
 
-namespace test_support {
+namespace lb::test {
 
 namespace fs = std::filesystem;
 
@@ -27,10 +26,10 @@ ExternalLinks testLinks() {
 }
 
 const fs::path& menuDataFolder() {
+    // Removed with everything in it when the test run ends.
+    static const TempFolder holder;
     static const fs::path folder = [] {
-        fs::path root =
-            fs::temp_directory_path() / ("lookabout-menu-data-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        const fs::path& root = holder.path();
         for (int n = 1; n <= 315; ++n) {
             const fs::path dir = root / "levels" / std::to_string(n);
             fs::create_directories(dir);
@@ -126,4 +125,4 @@ void MenuHarness::finishList() {
     for (int i = 0; i < 400 && !app->isActive("scroll_view"); ++i) app->stepFrames(1);
 }
 
-}  // namespace test_support
+}  // namespace lb::test

@@ -21,7 +21,7 @@ class HeadlessAudio;
 class GameObject;
 }  // namespace lb
 
-namespace test_support {
+namespace lb::test {
 
 // Addresses for tests: every link set, so every button shows.
 ExternalLinks testLinks();
@@ -74,4 +74,4 @@ T* MenuHarness::component(std::string_view name) const {
     return o ? o->getComponent<T>() : nullptr;
 }
 
-}  // namespace test_support
+}  // namespace lb::test
