@@ -101,6 +101,9 @@ void Start_menu::unlockFromOldLevels() {
 // --- leaving -------------------------------------------------------------------------
 
 void Start_menu::loadSelectLevel() {
+    // A tap delivered in the scene's very first frame comes before the start step that takes
+    // the fader (the headless driver can do that); take it here then.
+    if (!fader) fader = getComponent<ScreenFader>();
     fader->fadeState = FadeState::In;
     startRoutine(loadSelectLevel_Cor());
 }
@@ -111,6 +114,7 @@ lb::Routine Start_menu::loadSelectLevel_Cor() {
 }
 
 void Start_menu::reloadLevel() {
+    if (!fader) fader = getComponent<ScreenFader>();
     fader->fadeState = FadeState::In;
     startRoutine(reloadLevel_Cor());
 }

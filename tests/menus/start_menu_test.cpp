@@ -365,3 +365,10 @@ TEST_F(StartMenuTest, LinksWithAnEmptySettingHideTheirButtons) {
     EXPECT_FALSE(bare.app->isActive("button_rating_yes"));
     EXPECT_TRUE(bare.app->isActive("button_rating_no"));
 }
+
+TEST_F(StartMenuTest, PlayTappedInTheVeryFirstFrameStillFades) {
+    h->app->loadScene("start_menu");
+    ASSERT_TRUE(h->app->tap("button_play"));
+    EXPECT_EQ(h->component<ScreenFader>("GameManager")->fadeState, FadeState::In);
+    EXPECT_TRUE(h->runUntilScene("select_level", 70));
+}
