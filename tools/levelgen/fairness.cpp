@@ -114,11 +114,12 @@ void checkVisibility(const LevelPlan& plan, const RenderedLevel& rendered, const
             problems.push_back({file, line, itemText(i) + ": its picture is not drawn"});
             continue;
         }
-        const float share = float(visible) / float(total);
-        if (share < kMinVisibleShare)
-            problems.push_back({file, line, itemText(i) + ": only " + std::to_string(int(std::floor(share * 100))) +
+        // Whole percent, rounded down, in integers so the verdict does not hinge on float rounding.
+        const long long percent = 100LL * visible / total;
+        if (100LL * visible < kMinVisiblePercent * (long long)total)
+            problems.push_back({file, line, itemText(i) + ": only " + std::to_string(percent) +
                                                 "% visible, what is drawn over it covers more than " +
-                                                std::to_string(int(std::lround((1 - kMinVisibleShare) * 100))) + "%"});
+                                                std::to_string(100 - kMinVisiblePercent) + "%"});
     }
 }
 

@@ -13,10 +13,8 @@
 
 namespace levelgen {
 
-// A visible share below this fails the level.
-inline constexpr float kMinVisibleShare = 0.8f;
-// Touch areas this close to one another are still apart (they must not overlap).
-inline constexpr int kAreaGap = 0;
+// An item must keep at least this share of its pixels visible (nothing drawn over them).
+inline constexpr int kMinVisiblePercent = 80;
 
 // Touch areas: at least 35 units a side, inside the picture and a finger's width away from
 // its edge, never under the level screen's UI, and apart from each other.

@@ -152,7 +152,7 @@ void drawShadow(Canvas& canvas, const Sprite& sprite, const Placement& p, float 
     const float offset = std::max(2.0f, sprite.boxH * p.scale * 0.05f);
     q.cx += offset;
     q.cy += offset * 1.3f;
-    rasterize(sprite, q, canvas.width, canvas.height, [&](int x, int y, const float* px) {
+    rasterize<true>(sprite, q, canvas.width, canvas.height, [&](int x, int y, const float* px) {
         float* d = canvas.at(x, y);
         const float k = 1.0f - px[3] * strength;
         d[0] *= k;

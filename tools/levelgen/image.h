@@ -67,7 +67,8 @@ Box placedBox(const Sprite& sprite, const Placement& p);
 
 // Calls fn(x, y, premultipliedRgba) for every canvas pixel the placed sprite touches, clipped
 // to width x height.
-template <class Fn>
+// With AlphaOnly, only px[3] is filled in (shadows and masks need nothing else).
+template <bool AlphaOnly = false, class Fn>
 void rasterize(const Sprite& sprite, const Placement& p, int width, int height, Fn&& fn);
 
 // Draws the sprite over the canvas. When ids is given, every pixel it covers with alpha of at
@@ -90,7 +91,7 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out);
 
 // ---- implementation of the template ----
 
-template <class Fn>
+template <bool AlphaOnly, class Fn>
 void rasterize(const Sprite& sprite, const Placement& p, int width, int height, Fn&& fn) {
     if (sprite.levels.empty() || p.scale <= 0) return;
     int level = 0;
@@ -124,18 +125,28 @@ void rasterize(const Sprite& sprite, const Placement& p, int width, int height, 
             const float u = (c * dx - sn * dy) * inv + hw - 0.5f;
             const float v = (sn * dx + c * dy) * inv + hh - 0.5f;
             if (u <= -1.0f || v <= -1.0f || u >= L.width || v >= L.height) continue;
-            const int iu = int(std::floor(u)), iv = int(std::floor(v));
+            // u, v > -1 here, so truncation after +1 is floor (cheaper than calling floor).
+            const int iu = int(u + 1.0f) - 1, iv = int(v + 1.0f) - 1;
             const float fu = u - iu, fv = v - iv;
+            const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
             float px[4] = {0, 0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                const int su = iu + (k & 1), sv = iv + (k >> 1);
-                if (su < 0 || sv < 0 || su >= L.width || sv >= L.height) continue;
-                const float w = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
-                const float* src = &L.rgba[(size_t(sv) * L.width + su) * 4];
-                px[0] += src[0] * w;
-                px[1] += src[1] * w;
-                px[2] += src[2] * w;
-                px[3] += src[3] * w;
+            if (iu >= 0 && iv >= 0 && iu + 1 < L.width && iv + 1 < L.height) {
+                // Inside: all four taps exist.
+                const float* a = &L.rgba[(size_t(iv) * L.width + iu) * 4];
+                const float* b = a + size_t(L.width) * 4;
+                if constexpr (AlphaOnly) {
+                    px[3] = a[3] * w00 + a[7] * w10 + b[3] * w01 + b[7] * w11;
+                } else {
+                    for (int k = 0; k < 4; ++k) px[k] = a[k] * w00 + a[k + 4] * w10 + b[k] * w01 + b[k + 4] * w11;
+                }
+            } else {
+                const float ws[4] = {w00, w10, w01, w11};
+                for (int k = 0; k < 4; ++k) {
+                    const int su = iu + (k & 1), sv = iv + (k >> 1);
+                    if (su < 0 || sv < 0 || su >= L.width || sv >= L.height) continue;
+                    const float* src = &L.rgba[(size_t(sv) * L.width + su) * 4];
+                    for (int c4 = AlphaOnly ? 3 : 0; c4 < 4; ++c4) px[c4] += src[c4] * ws[k];
+                }
             }
             if (px[3] > 0.002f) fn(x, y, px);
         }

@@ -92,7 +92,7 @@ Coverage coverageOf(const Sprite& s, const Placement& p) {
     c.w = std::min(ll::kPictureWidth, int(b.x1) + 3) - c.x0;
     c.h = std::min(ll::kPictureHeight, int(b.y1) + 3) - c.y0;
     c.mask.assign(size_t(std::max(0, c.w * c.h)), 0);
-    rasterize(s, p, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
+    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
         if (px[3] < 0.5f) return;
         const int lx = x - c.x0, ly = y - c.y0;
         if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
@@ -107,7 +107,7 @@ int cover(Coverage& c, const Sprite& s, const Placement& p, float idAlpha, bool 
     const Box b = placedBox(s, p);
     if (b.x1 < c.x0 || b.y1 < c.y0 || b.x0 > c.x0 + c.w || b.y0 > c.y0 + c.h) return 0;
     int fresh = 0;
-    rasterize(s, p, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
+    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
         if (px[3] < idAlpha) return;
         const int lx = x - c.x0, ly = y - c.y0;
         if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;

@@ -30,7 +30,7 @@ RenderedLevel renderLevel(const Content& content, const LevelPlan& plan, bool pa
         drawSprite(out.picture, s, p.place, p.opacity, &ids, int32_t(i), kCoverAlpha);
         if (p.item >= 1 && size_t(p.item) <= items) {
             std::vector<uint32_t>& mask = masks[size_t(p.item - 1)];
-            rasterize(s, p.place, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
+            rasterize<true>(s, p.place, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
                 if (px[3] * p.opacity >= 0.5f) mask.push_back(uint32_t(y) * ll::kPictureWidth + uint32_t(x));
             });
         }

@@ -161,7 +161,8 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
     checkSequence(sequence, problems);
 
     for (const char* name : art_names::kAll)
-        if (!exists(root + "/" + name + ".png")) problems.push_back({std::string(name) + ".png", 0, "missing"});
+        if (findResource(root + "/" + name, {".png", ".jpg"}).empty())
+            problems.push_back({std::string(name) + ".png", 0, "missing"});
     for (const char* name : art_names::kSounds)
         if (findResource(root + "/" + name, {".ogg", ".wav"}).empty())
             problems.push_back({std::string(name) + ".ogg", 0, "missing"});
