@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Rows of one empty field write as an empty line, which the reader rejects on purpose.
         bool blank = false;
         for (const levelgen::CsvRow& r : rows) blank = blank || (r.size() == 1 && r[0].empty());
-        if (!blank && levelgen::readCsv(levelgen::writeCsv(rows), "again.csv", again) != rows) std::abort();
+        if (!blank && levelgen::readCsv(levelgen::writeCsv(rows), "again.csv", again) != rows)
+            std::abort();
     }
     return 0;
 }

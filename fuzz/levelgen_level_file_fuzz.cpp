@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     levelgen::LevelFile level;
     levelgen::Problems problems;
-    if (levelgen::parseLevelFile(text, "fuzz.txt", level, problems)) levelgen::checkAreas(level, "fuzz.txt", problems);
+    if (levelgen::parseLevelFile(text, "fuzz.txt", level, problems))
+        levelgen::checkAreas(level, "fuzz.txt", problems);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     levelgen::Problems problems;
-    levelgen::parseThemes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt", problems);
+    levelgen::parseThemes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt",
+                          problems);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Screen rectangles of the level scene that float over the picture, shared with the level generator.
+// Screen rectangles of the level scene that float over the picture, shared with the level
+// generator.
 #pragma once
 
 namespace level_layout {
@@ -64,11 +65,11 @@ inline constexpr Rect kHintCounter{735, 430, 60, 44};
 inline constexpr Rect kButtonBand{720, 470, 480, 140};
 
 // Everything the generator keeps targets away from.
-inline constexpr Rect kUiRects[] = {kSidePanel,   kTimer,      kButtonPause, kButtonHint,
+inline constexpr Rect kUiRects[] = {kSidePanel,     kTimer,      kButtonPause, kButtonHint,
                                     kButtonRestart, kButtonBack, kHintCounter, kButtonBand};
-inline constexpr const char* kUiRectNames[] = {"side panel",     "timer",       "pause button",
-                                               "hint button",    "restart button", "back button",
-                                               "hint counter",   "button band"};
+inline constexpr const char* kUiRectNames[] = {"side panel",   "timer",          "pause button",
+                                               "hint button",  "restart button", "back button",
+                                               "hint counter", "button band"};
 
 static_assert(kPicture.contains(kSidePanel) && kPicture.contains(kTimer) &&
                   kPicture.contains(kButtonBand),
@@ -76,7 +77,8 @@ static_assert(kPicture.contains(kSidePanel) && kPicture.contains(kTimer) &&
 static_assert(kButtonBand.contains(kButtonPause) && kButtonBand.contains(kButtonBack),
               "the buttons stay inside their corner band");
 static_assert(kSidePanel.top() >= kPanelEntryHeights[0] + kSidePanel.cy + kPanelEntrySize / 2 &&
-                  kSidePanel.bottom() <= kPanelEntryHeights[3] + kSidePanel.cy - kPanelEntrySize / 2,
+                  kSidePanel.bottom() <=
+                      kPanelEntryHeights[3] + kSidePanel.cy - kPanelEntrySize / 2,
               "the four panel entries fit inside the panel");
 static_assert(kPanelTextWidth < kSidePanel.w, "panel text keeps a padding");
 

@@ -45,7 +45,8 @@ std::vector<Row> readCsv(const std::string& text) {
             any = true;
         } else if (c == '\r' || c == '\n') {
             if (c == '\r') {
-                EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "lone CR on line " << line;
+                EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n')
+                    << "lone CR on line " << line;
                 ++i;
             }
             EXPECT_TRUE(any) << "empty line " << line;
@@ -97,7 +98,9 @@ protected:
     std::vector<Row> rows;
 };
 
-TEST_F(UiStringsFile, HeaderListsTheTenLanguages) { EXPECT_EQ(rows[0], kHeader); }
+TEST_F(UiStringsFile, HeaderListsTheTenLanguages) {
+    EXPECT_EQ(rows[0], kHeader);
+}
 
 TEST_F(UiStringsFile, EveryTermHasEveryLanguage) {
     std::set<std::string> keys;
@@ -106,7 +109,8 @@ TEST_F(UiStringsFile, EveryTermHasEveryLanguage) {
         ASSERT_EQ(row.size(), kHeader.size()) << "line " << r + 1;
         EXPECT_TRUE(keys.insert(row[0]).second) << row[0] << " appears twice";
         for (size_t k = 1; k < row.size(); ++k)
-            EXPECT_NE(row[k].find_first_not_of(" \t"), std::string::npos) << row[0] << " lacks " << kHeader[k];
+            EXPECT_NE(row[k].find_first_not_of(" \t"), std::string::npos)
+                << row[0] << " lacks " << kHeader[k];
     }
 }
 
@@ -115,7 +119,8 @@ TEST_F(UiStringsFile, KeysAreLowerSnakeCaseBesidesTheSceneTerms) {
         const std::string& key = rows[r][0];
         if (key == "inviteBetaTest") continue;  // named by the start menu as it stands
         EXPECT_EQ(key.rfind("ui_", 0), 0u) << key;
-        EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << key;
+        EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos)
+            << key;
     }
 }
 
@@ -127,13 +132,41 @@ TEST_F(UiStringsFile, HoldsTheCaptionsTheScenesUse) {
         if (rows[r][0] == "ui_time") time = rows[r][2];
         if (rows[r][0] == "ui_best") best = rows[r][2];
     }
-    for (const char* k : {"ui_play", "ui_levels", "ui_settings", "ui_music", "ui_sound", "ui_language",
-                          "ui_reset_progress", "ui_reset_confirm", "ui_yes", "ui_no", "ui_ok", "ui_close",
-                          "ui_about", "ui_about_text", "ui_rate_prompt", "ui_other_apps_prompt",
-                          "ui_beta_test", "ui_social", "ui_privacy", "ui_pause", "ui_paused", "ui_resume",
-                          "ui_hint", "ui_back", "ui_restart", "ui_leave_level", "ui_time", "ui_best",
-                          "ui_level_complete", "ui_time_up", "ui_game_completed", "ui_menu",
-                          "ui_next_level", "ui_loading", "inviteBetaTest"})
+    for (const char* k : {"ui_play",
+                          "ui_levels",
+                          "ui_settings",
+                          "ui_music",
+                          "ui_sound",
+                          "ui_language",
+                          "ui_reset_progress",
+                          "ui_reset_confirm",
+                          "ui_yes",
+                          "ui_no",
+                          "ui_ok",
+                          "ui_close",
+                          "ui_about",
+                          "ui_about_text",
+                          "ui_rate_prompt",
+                          "ui_other_apps_prompt",
+                          "ui_beta_test",
+                          "ui_social",
+                          "ui_privacy",
+                          "ui_pause",
+                          "ui_paused",
+                          "ui_resume",
+                          "ui_hint",
+                          "ui_back",
+                          "ui_restart",
+                          "ui_leave_level",
+                          "ui_time",
+                          "ui_best",
+                          "ui_level_complete",
+                          "ui_time_up",
+                          "ui_game_completed",
+                          "ui_menu",
+                          "ui_next_level",
+                          "ui_loading",
+                          "inviteBetaTest"})
         EXPECT_TRUE(keys.count(k)) << k;
     EXPECT_EQ(time, "Time");
     EXPECT_EQ(best, "Best");

@@ -13,7 +13,9 @@ namespace levelgen {
 namespace {
 constexpr double kTau = 6.283185307179586;
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // A stereo buffer that wraps around when `loop` is set.
 struct Mix {
@@ -35,64 +37,70 @@ struct Mix {
 enum class Voice { Bell, Pluck, Pad, Bass, Lead, Kick, Hat, Thud };
 
 // One note: frequency, start (seconds), length (seconds), loudness, pan.
-void note(Mix& mix, Voice voice, double hz, double start, double length, float gain, float pan, Rng* rng = nullptr) {
+void note(Mix& mix, Voice voice, double hz, double start, double length, float gain, float pan,
+          Rng* rng = nullptr) {
     const double sr = kSampleRate;
-    const double release = voice == Voice::Pad ? 1.2 : voice == Voice::Bell ? 1.5 : voice == Voice::Pluck ? 0.9 : 0.25;
+    const double release = voice == Voice::Pad     ? 1.2
+                           : voice == Voice::Bell  ? 1.5
+                           : voice == Voice::Pluck ? 0.9
+                                                   : 0.25;
     const size_t total = size_t((length + release) * sr);
     const size_t first = size_t(start * sr);
     for (size_t i = 0; i < total; ++i) {
         const double t = double(i) / sr;
         double env = 0, v = 0;
         switch (voice) {
-        case Voice::Bell:
-            env = std::exp(-t * 3.2) * std::min(1.0, t * 400);
-            v = std::sin(kTau * hz * t) + 0.35 * std::sin(kTau * hz * 2.01 * t) * std::exp(-t * 4) +
-                0.2 * std::sin(kTau * hz * 3.98 * t) * std::exp(-t * 7);
-            break;
-        case Voice::Pluck:
-            env = std::exp(-t * 5.0) * std::min(1.0, t * 300);
-            v = std::sin(kTau * hz * t) + 0.5 * std::sin(kTau * hz * 2 * t) * std::exp(-t * 8) +
-                0.25 * std::sin(kTau * hz * 3 * t) * std::exp(-t * 12);
-            break;
-        case Voice::Pad: {
-            const double a = std::min(1.0, t / 0.6);
-            const double r = t > length ? std::exp(-(t - length) * 3.5) : 1.0;
-            env = a * r;
-            v = std::sin(kTau * hz * t) + 0.5 * std::sin(kTau * hz * 1.003 * t + 1.0) +
-                0.25 * std::sin(kTau * hz * 2.0 * t) + 0.12 * std::sin(kTau * hz * 3.0 * t);
-            v *= 0.55;
-            break;
-        }
-        case Voice::Bass: {
-            const double r = t > length ? std::exp(-(t - length) * 25) : 1.0;
-            env = std::min(1.0, t * 200) * r * (0.7 + 0.3 * std::exp(-t * 6));
-            v = std::sin(kTau * hz * t) + 0.3 * std::sin(kTau * hz * 2 * t);
-            break;
-        }
-        case Voice::Lead: {
-            const double r = t > length ? std::exp(-(t - length) * 14) : 1.0;
-            const double vib = 1.0 + 0.004 * std::sin(kTau * 5.5 * t) * std::min(1.0, t * 2);
-            env = std::min(1.0, t * 60) * r * (0.75 + 0.25 * std::exp(-t * 3));
-            v = std::sin(kTau * hz * vib * t) + 0.3 * std::sin(kTau * hz * 2 * vib * t) +
-                0.1 * std::sin(kTau * hz * 3 * vib * t);
-            break;
-        }
-        case Voice::Kick: {
-            env = std::exp(-t * 18);
-            const double f = 50 + 90 * std::exp(-t * 30);
-            v = std::sin(kTau * f * t);
-            break;
-        }
-        case Voice::Hat:
-            env = std::exp(-t * 60);
-            v = rng ? rng->range(-1, 1) : 0.0;
-            break;
-        case Voice::Thud: {
-            env = std::exp(-t * 22) * std::min(1.0, t * 500);
-            const double f = hz * (0.4 + 0.6 * std::exp(-t * 25));
-            v = std::sin(kTau * f * t) + (rng ? 0.15 * rng->range(-1, 1) * std::exp(-t * 60) : 0.0);
-            break;
-        }
+            case Voice::Bell:
+                env = std::exp(-t * 3.2) * std::min(1.0, t * 400);
+                v = std::sin(kTau * hz * t) +
+                    0.35 * std::sin(kTau * hz * 2.01 * t) * std::exp(-t * 4) +
+                    0.2 * std::sin(kTau * hz * 3.98 * t) * std::exp(-t * 7);
+                break;
+            case Voice::Pluck:
+                env = std::exp(-t * 5.0) * std::min(1.0, t * 300);
+                v = std::sin(kTau * hz * t) + 0.5 * std::sin(kTau * hz * 2 * t) * std::exp(-t * 8) +
+                    0.25 * std::sin(kTau * hz * 3 * t) * std::exp(-t * 12);
+                break;
+            case Voice::Pad: {
+                const double a = std::min(1.0, t / 0.6);
+                const double r = t > length ? std::exp(-(t - length) * 3.5) : 1.0;
+                env = a * r;
+                v = std::sin(kTau * hz * t) + 0.5 * std::sin(kTau * hz * 1.003 * t + 1.0) +
+                    0.25 * std::sin(kTau * hz * 2.0 * t) + 0.12 * std::sin(kTau * hz * 3.0 * t);
+                v *= 0.55;
+                break;
+            }
+            case Voice::Bass: {
+                const double r = t > length ? std::exp(-(t - length) * 25) : 1.0;
+                env = std::min(1.0, t * 200) * r * (0.7 + 0.3 * std::exp(-t * 6));
+                v = std::sin(kTau * hz * t) + 0.3 * std::sin(kTau * hz * 2 * t);
+                break;
+            }
+            case Voice::Lead: {
+                const double r = t > length ? std::exp(-(t - length) * 14) : 1.0;
+                const double vib = 1.0 + 0.004 * std::sin(kTau * 5.5 * t) * std::min(1.0, t * 2);
+                env = std::min(1.0, t * 60) * r * (0.75 + 0.25 * std::exp(-t * 3));
+                v = std::sin(kTau * hz * vib * t) + 0.3 * std::sin(kTau * hz * 2 * vib * t) +
+                    0.1 * std::sin(kTau * hz * 3 * vib * t);
+                break;
+            }
+            case Voice::Kick: {
+                env = std::exp(-t * 18);
+                const double f = 50 + 90 * std::exp(-t * 30);
+                v = std::sin(kTau * f * t);
+                break;
+            }
+            case Voice::Hat:
+                env = std::exp(-t * 60);
+                v = rng ? rng->range(-1, 1) : 0.0;
+                break;
+            case Voice::Thud: {
+                env = std::exp(-t * 22) * std::min(1.0, t * 500);
+                const double f = hz * (0.4 + 0.6 * std::exp(-t * 25));
+                v = std::sin(kTau * f * t) +
+                    (rng ? 0.15 * rng->range(-1, 1) * std::exp(-t * 60) : 0.0);
+                break;
+            }
         }
         if (env < 1e-4 && t > length) break;
         mix.add(first + i, float(v * env * gain), pan);
@@ -101,7 +109,7 @@ void note(Mix& mix, Voice voice, double hz, double start, double length, float g
 
 struct Style {
     double bpm;
-    int root;                 // MIDI note of the key
+    int root;  // MIDI note of the key
     bool minor;
     std::vector<int> chords;  // scale degrees, one chord per bar
     int bars;
@@ -137,19 +145,20 @@ std::vector<float> music(const Style& st) {
                  float(k - 1) * 0.4f);
         // Bass on beats 1 and 3.
         note(mix, Voice::Bass, midiHz(st.root - 24 + degree(sc, ch)), t0, beat * 1.6, 0.16f, 0.0f);
-        note(mix, Voice::Bass, midiHz(st.root - 24 + degree(sc, ch + (b % 2 ? 4 : 0))), t0 + 2 * beat, beat * 1.6, 0.13f, 0.0f);
+        note(mix, Voice::Bass, midiHz(st.root - 24 + degree(sc, ch + (b % 2 ? 4 : 0))),
+             t0 + 2 * beat, beat * 1.6, 0.13f, 0.0f);
         // Arpeggio in eighths.
         static const int kArp[8] = {0, 2, 4, 7, 4, 2, 4, 2};
         for (int e = 0; e < 8; ++e)
-            note(mix, st.arp, midiHz(st.root + 12 + degree(sc, ch + kArp[e])), t0 + e * beat / 2, beat * 0.4,
-                 0.055f, (e % 2 ? 0.35f : -0.35f));
+            note(mix, st.arp, midiHz(st.root + 12 + degree(sc, ch + kArp[e])), t0 + e * beat / 2,
+                 beat * 0.4, 0.055f, (e % 2 ? 0.35f : -0.35f));
         // Melody: the motif over the chord, resting every fourth bar.
         if (b % 4 != 3) {
             for (int q = 0; q < 4; ++q) {
                 const int m = motif[size_t((b % 2) * 4 + q)] + (b / 4 % 2) * (q == 3 ? 1 : 0);
                 if ((q == 1 && b % 4 == 2)) continue;
-                note(mix, Voice::Lead, midiHz(st.root + 12 + degree(sc, ch + m)), t0 + q * beat, beat * 0.85,
-                     0.07f, 0.1f);
+                note(mix, Voice::Lead, midiHz(st.root + 12 + degree(sc, ch + m)), t0 + q * beat,
+                     beat * 0.85, 0.07f, 0.1f);
             }
         }
         if (st.drums) {
@@ -172,32 +181,34 @@ std::vector<float> effect(int recipe) {
     const double len[] = {0.9, 0.35, 2.4, 2.2, 1.4};
     Mix mix(size_t(len[recipe] * kSampleRate), false);
     switch (recipe) {
-    case 0:  // find: two bright rising bell notes
-        note(mix, Voice::Bell, midiHz(88), 0.0, 0.1, 0.35f, -0.1f);
-        note(mix, Voice::Bell, midiHz(95), 0.08, 0.2, 0.3f, 0.1f);
-        break;
-    case 1:  // miss: a soft low thud
-        note(mix, Voice::Thud, 180, 0.0, 0.1, 0.6f, 0.0f, &rng);
-        break;
-    case 2:  // win: rising arpeggio, then the chord
-        for (int i = 0; i < 4; ++i)
-            note(mix, Voice::Bell, midiHz(72 + std::vector<int>{0, 4, 7, 12}[size_t(i)]), i * 0.13, 0.2, 0.28f,
-                 -0.3f + 0.2f * i);
-        for (int n : {72, 76, 79, 84}) note(mix, Voice::Pad, midiHz(n), 0.55, 1.0, 0.12f, 0.0f);
-        note(mix, Voice::Bell, midiHz(91), 0.55, 0.4, 0.2f, 0.2f);
-        break;
-    case 3:  // lose: falling minor line
-        for (int i = 0; i < 4; ++i)
-            note(mix, Voice::Lead, midiHz(std::vector<int>{67, 63, 62, 55}[size_t(i)]), i * 0.28, 0.3, 0.25f, 0.0f);
-        note(mix, Voice::Pad, midiHz(48), 0.9, 0.8, 0.12f, 0.0f);
-        break;
-    case 4:  // hint: a sparkle of quick high pings
-        for (int i = 0; i < 7; ++i)
-            note(mix, Voice::Bell, midiHz(84 + std::vector<int>{0, 4, 7, 11, 14, 16, 19}[size_t(i)]), i * 0.06, 0.05,
-                 0.16f, -0.6f + 0.2f * i);
-        break;
-    default:
-        break;
+        case 0:  // find: two bright rising bell notes
+            note(mix, Voice::Bell, midiHz(88), 0.0, 0.1, 0.35f, -0.1f);
+            note(mix, Voice::Bell, midiHz(95), 0.08, 0.2, 0.3f, 0.1f);
+            break;
+        case 1:  // miss: a soft low thud
+            note(mix, Voice::Thud, 180, 0.0, 0.1, 0.6f, 0.0f, &rng);
+            break;
+        case 2:  // win: rising arpeggio, then the chord
+            for (int i = 0; i < 4; ++i)
+                note(mix, Voice::Bell, midiHz(72 + std::vector<int>{0, 4, 7, 12}[size_t(i)]),
+                     i * 0.13, 0.2, 0.28f, -0.3f + 0.2f * i);
+            for (int n : {72, 76, 79, 84}) note(mix, Voice::Pad, midiHz(n), 0.55, 1.0, 0.12f, 0.0f);
+            note(mix, Voice::Bell, midiHz(91), 0.55, 0.4, 0.2f, 0.2f);
+            break;
+        case 3:  // lose: falling minor line
+            for (int i = 0; i < 4; ++i)
+                note(mix, Voice::Lead, midiHz(std::vector<int>{67, 63, 62, 55}[size_t(i)]),
+                     i * 0.28, 0.3, 0.25f, 0.0f);
+            note(mix, Voice::Pad, midiHz(48), 0.9, 0.8, 0.12f, 0.0f);
+            break;
+        case 4:  // hint: a sparkle of quick high pings
+            for (int i = 0; i < 7; ++i)
+                note(mix, Voice::Bell,
+                     midiHz(84 + std::vector<int>{0, 4, 7, 11, 14, 16, 19}[size_t(i)]), i * 0.06,
+                     0.05, 0.16f, -0.6f + 0.2f * i);
+            break;
+        default:
+            break;
     }
     // Short fade at the very end so nothing clicks.
     const size_t fade = std::min<size_t>(mix.frames, 2000);
@@ -215,11 +226,13 @@ std::vector<float> effect(int recipe) {
 }  // namespace
 
 std::vector<SoundSpec> soundSpecs() {
-    return {{"music1", 0},     {"music2", 1},     {"music3", 2}, {"music4", 3},     {"menu_music", 4},
-            {"find_sound", 10}, {"miss_click", 11}, {"win", 12},  {"lose", 13}, {"use_hint", 14}};
+    return {{"music1", 0},      {"music2", 1},      {"music3", 2}, {"music4", 3}, {"menu_music", 4},
+            {"find_sound", 10}, {"miss_click", 11}, {"win", 12},   {"lose", 13},  {"use_hint", 14}};
 }
 
-bool isMusic(const SoundSpec& spec) { return spec.recipe < 10; }
+bool isMusic(const SoundSpec& spec) {
+    return spec.recipe < 10;
+}
 
 std::vector<float> synthesize(const SoundSpec& spec) {
     // Level tracks: four moods in different keys and tempi; the menu is calm, without drums.
@@ -227,8 +240,8 @@ std::vector<float> synthesize(const SoundSpec& spec) {
         {104, 60, false, {0, 5, 3, 4}, 24, true, Voice::Pluck, 11},  // C major, bright
         {92, 57, true, {0, 5, 2, 6}, 20, true, Voice::Bell, 23},     // A minor, mysterious
         {116, 62, false, {0, 3, 4, 0, 5, 3, 4, 4}, 32, true, Voice::Pluck, 37},  // D major, lively
-        {84, 64, true, {0, 3, 6, 4}, 16, true, Voice::Bell, 41},     // E minor, thoughtful
-        {76, 65, false, {0, 4, 5, 3}, 16, false, Voice::Bell, 53},   // F major, calm menu
+        {84, 64, true, {0, 3, 6, 4}, 16, true, Voice::Bell, 41},    // E minor, thoughtful
+        {76, 65, false, {0, 4, 5, 3}, 16, false, Voice::Bell, 53},  // F major, calm menu
     };
     if (isMusic(spec)) return music(kStyles[spec.recipe]);
     return effect(spec.recipe - 10);
@@ -297,7 +310,8 @@ std::vector<uint8_t> encodeOgg(const std::vector<float>& stereo, int rate, float
 }
 
 OutputFile makeSound(const SoundSpec& spec, Problems& problems) {
-    OutputFile f{"sounds/" + spec.name + ".ogg", encodeOgg(synthesize(spec), kSampleRate, isMusic(spec) ? 0.3f : 0.5f)};
+    OutputFile f{"sounds/" + spec.name + ".ogg",
+                 encodeOgg(synthesize(spec), kSampleRate, isMusic(spec) ? 0.3f : 0.5f)};
     if (f.bytes.empty()) problems.push_back({f.path, 0, "could not be encoded"});
     return f;
 }

@@ -11,12 +11,18 @@ namespace levelgen {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
-float smooth(float t) { return t * t * (3 - 2 * t); }
+float clamp01(float v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+float smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 Color mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Color shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Color shade(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
 void blend(float* d, const Color& c, float a) {
     d[0] += (c.r - d[0]) * a;
     d[1] += (c.g - d[1]) * a;
@@ -28,7 +34,9 @@ uint32_t hash2(int x, int y, uint32_t seed) {
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-float hashUnit(int x, int y, uint32_t seed) { return float(hash2(x, y, seed) & 0xffffff) / 16777216.0f; }
+float hashUnit(int x, int y, uint32_t seed) {
+    return float(hash2(x, y, seed) & 0xffffff) / 16777216.0f;
+}
 
 // Value noise in [-1, 1] with feature size 1.
 float valueNoise(float x, float y, uint32_t seed) {
@@ -130,12 +138,15 @@ struct Painter {
                 const int alongIn = (along + offset) % len;
                 const float base = hashUnit(board, piece, s);
                 Color k = mix(a, b, base);
-                const float warp = valueNoise(along * 0.004f, across * 0.05f, s + uint32_t(piece)) * 6.0f;
+                const float warp =
+                    valueNoise(along * 0.004f, across * 0.05f, s + uint32_t(piece)) * 6.0f;
                 const float grain = std::sin((across + warp) * 0.9f + base * 30.0f) * 0.5f + 0.5f;
                 const float fine = hashUnit(along / 3, across, s + 5);
                 k = shade(k, 0.9f + 0.1f * grain + 0.04f * fine);
-                if (pos < 2 || alongIn < 2) k = shade(k, 0.55f);
-                else if (pos < 4) k = shade(k, 1.08f);
+                if (pos < 2 || alongIn < 2)
+                    k = shade(k, 0.55f);
+                else if (pos < 4)
+                    k = shade(k, 1.08f);
                 float* d = c.at(x, y);
                 d[0] = clamp01(k.r);
                 d[1] = clamp01(k.g);
@@ -211,7 +222,8 @@ struct Painter {
                 const float tx = fx - ix;
                 const float* g0 = &grid[size_t(iy) * gw + ix];
                 const float* g1 = g0 + gw;
-                const float n = (g0[0] + (g0[1] - g0[0]) * tx) * (1 - ty) + (g1[0] + (g1[1] - g1[0]) * tx) * ty;
+                const float n =
+                    (g0[0] + (g0[1] - g0[0]) * tx) * (1 - ty) + (g1[0] + (g1[1] - g1[0]) * tx) * ty;
                 blend(c.at(x, y), k, clamp01(amount * (n * 0.5f + 0.5f)));
             }
         }
@@ -247,7 +259,9 @@ struct Painter {
             const float x = float(rng.range(0, W())), y = float(rng.range(y0, y1));
             const float big = float(rng.uniform());
             const float r = big > 0.97f ? 3.2f : big > 0.85f ? 1.8f : 1.0f;
-            const Color k = mix(Color{1, 1, 1}, big > 0.5f ? Color{1.0f, 0.9f, 0.7f} : Color{0.7f, 0.8f, 1.0f}, 0.3f);
+            const Color k =
+                mix(Color{1, 1, 1}, big > 0.5f ? Color{1.0f, 0.9f, 0.7f} : Color{0.7f, 0.8f, 1.0f},
+                    0.3f);
             if (r > 3) disc(x, y, r * 4, k, 0.12f, 1.0f);
             disc(x, y, r, k, float(rng.range(0.5, 1.0)), 0.6f);
         }
@@ -276,7 +290,8 @@ struct Painter {
             const float depth = float(y - y0) / float(std::max(1, y1 - y0));
             const float period = wl * (0.35f + 0.65f * depth) / 4.0f;
             for (int x = 0; x < W(); ++x) {
-                const float off = amp * (0.4f + depth) * std::sin(x * 2 * kPi / wl + phase + y * 0.07f);
+                const float off =
+                    amp * (0.4f + depth) * std::sin(x * 2 * kPi / wl + phase + y * 0.07f);
                 const float t = std::sin((y + off) / period * kPi);
                 blend(c.at(x, y), mix(a, b, clamp01(t * 1.5f * 0.5f + 0.5f)), 0.55f);
             }
@@ -353,13 +368,15 @@ struct Painter {
     }
 
     void rect(const Layer& l, bool outline) {
-        const int x0 = std::clamp(int(l.numbers[0] * W()), 0, W()), x1 = std::clamp(int(l.numbers[2] * W()), 0, W());
+        const int x0 = std::clamp(int(l.numbers[0] * W()), 0, W()),
+                  x1 = std::clamp(int(l.numbers[2] * W()), 0, W());
         const int y0 = rowOf(l.numbers[1]), y1 = rowOf(l.numbers[3]);
         const int t = outline ? std::max(1, int(l.numbers[4])) : 0;
         const Color k = col(l.colors[0]);
         // A soft shadow below the shape, then the shape.
         for (int y = y1; y < std::min(H(), y1 + 14); ++y)
-            for (int x = x0; x < x1; ++x) blend(c.at(x, y), Color{0, 0, 0}, 0.18f * (1 - (y - y1) / 14.0f));
+            for (int x = x0; x < x1; ++x)
+                blend(c.at(x, y), Color{0, 0, 0}, 0.18f * (1 - (y - y1) / 14.0f));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 if (outline && x >= x0 + t && x < x1 - t && y >= y0 + t && y < y1 - t) continue;
@@ -375,7 +392,8 @@ struct Painter {
         const float strength = l.numbers[0];
         for (int y = 0; y < H(); ++y)
             for (int x = 0; x < W(); ++x) {
-                const float dx = (x - W() * 0.5f) / (W() * 0.5f), dy = (y - H() * 0.5f) / (H() * 0.5f);
+                const float dx = (x - W() * 0.5f) / (W() * 0.5f),
+                            dy = (y - H() * 0.5f) / (H() * 0.5f);
                 const float v = 1.0f - strength * clamp01((dx * dx + dy * dy - 0.5f) * 0.8f);
                 float* d = c.at(x, y);
                 d[0] *= v;
@@ -386,25 +404,44 @@ struct Painter {
 
     void paint(const Layer& l) {
         const std::string& k = l.kind;
-        if (k == "gradient") gradient(l);
-        else if (k == "tiles") tiles(l, true);
-        else if (k == "checker") tiles(l, false);
-        else if (k == "planks") wood(l, false);
-        else if (k == "boards") wood(l, true);
-        else if (k == "bricks") bricks(l);
-        else if (k == "stripes") stripes(l);
-        else if (k == "noise") noise(l);
-        else if (k == "speckle") speckle(l);
-        else if (k == "stars") stars(l);
-        else if (k == "glow") glow(l);
-        else if (k == "waves") waves(l);
-        else if (k == "hills") hills(l);
-        else if (k == "grass") grass(l);
-        else if (k == "rays") rays(l);
-        else if (k == "circles") circles(l);
-        else if (k == "rect") rect(l, false);
-        else if (k == "frame") rect(l, true);
-        else if (k == "vignette") vignette(l);
+        if (k == "gradient")
+            gradient(l);
+        else if (k == "tiles")
+            tiles(l, true);
+        else if (k == "checker")
+            tiles(l, false);
+        else if (k == "planks")
+            wood(l, false);
+        else if (k == "boards")
+            wood(l, true);
+        else if (k == "bricks")
+            bricks(l);
+        else if (k == "stripes")
+            stripes(l);
+        else if (k == "noise")
+            noise(l);
+        else if (k == "speckle")
+            speckle(l);
+        else if (k == "stars")
+            stars(l);
+        else if (k == "glow")
+            glow(l);
+        else if (k == "waves")
+            waves(l);
+        else if (k == "hills")
+            hills(l);
+        else if (k == "grass")
+            grass(l);
+        else if (k == "rays")
+            rays(l);
+        else if (k == "circles")
+            circles(l);
+        else if (k == "rect")
+            rect(l, false);
+        else if (k == "frame")
+            rect(l, true);
+        else if (k == "vignette")
+            vignette(l);
     }
 };
 }  // namespace
@@ -414,7 +451,10 @@ Canvas paintBackground(const Theme& theme, int width, int height, uint64_t seed)
     Rng rng(seed);
     const float warm = float(rng.range(-0.05, 0.05));
     const float bright = float(rng.range(0.95, 1.05));
-    Painter p{canvas, rng, uint32_t(seed ^ (seed >> 32)), {bright * (1 + warm), bright, bright * (1 - warm)}};
+    Painter p{canvas,
+              rng,
+              uint32_t(seed ^ (seed >> 32)),
+              {bright * (1 + warm), bright, bright * (1 - warm)}};
     for (const Layer& l : theme.layers) p.paint(l);
     return canvas;
 }

@@ -23,7 +23,8 @@ void CldrNames::load(const std::string& cldrDir, Problems& problems) {
             pugi::xml_document doc;
             pugi::xml_parse_result ok = doc.load_file(path.c_str());
             if (!ok) {
-                problems.push_back({path, 0, std::string("cannot read CLDR file: ") + ok.description()});
+                problems.push_back(
+                    {path, 0, std::string("cannot read CLDR file: ") + ok.description()});
                 continue;
             }
             for (pugi::xml_node a : doc.child("ldml").child("annotations").children("annotation")) {
@@ -45,8 +46,12 @@ const Names* CldrNames::find(std::string_view emoji) const {
     return &it->second;
 }
 
-std::string itemKey(const Names& names) { return "item_" + slug(names[kEnglish]); }
-std::string placeKey(const Names& names) { return "place_" + slug(names[kEnglish]); }
+std::string itemKey(const Names& names) {
+    return "item_" + slug(names[kEnglish]);
+}
+std::string placeKey(const Names& names) {
+    return "place_" + slug(names[kEnglish]);
+}
 
 void LookAlikes::parse(std::string_view text, const std::string& fileName, Problems& problems) {
     std::vector<std::string> lines = split(text, '\n');

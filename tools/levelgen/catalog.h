@@ -29,7 +29,9 @@ public:
     // files are reported as problems.
     void load(const std::string& cldrDir, Problems& problems);
     // Adds one entry by hand (tests, and names CLDR lacks).
-    void add(const std::string& emoji, const Names& names) { m_names[stripVariation(emoji)] = names; }
+    void add(const std::string& emoji, const Names& names) {
+        m_names[stripVariation(emoji)] = names;
+    }
     // Names in every language, or nullptr when any language lacks a name.
     const Names* find(std::string_view emoji) const;
     const std::map<std::string, Names>& all() const { return m_names; }

@@ -43,7 +43,9 @@ bool Content::alike(int a, int b, int* group) const {
     return false;
 }
 
-bool Content::confusable(int a, int b) const { return a == b || alike(a, b) || sameName(a, b); }
+bool Content::confusable(int a, int b) const {
+    return a == b || alike(a, b) || sameName(a, b);
+}
 
 int Content::addEmoji(const std::string& text, const Names& names, const Image& picture) {
     Emoji e;
@@ -75,7 +77,8 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
     text = readFile(lookPath, &ok);
     if (!ok) problems.push_back({lookPath, 0, "cannot read"});
     content.lookAlikes.parse(text, "data/lookalikes.txt", problems);
-    if (content.themes.size() < 2) problems.push_back({"data/themes.txt", 0, "needs at least two themes"});
+    if (content.themes.size() < 2)
+        problems.push_back({"data/themes.txt", 0, "needs at least two themes"});
 
     CldrNames cldr;
     cldr.load(paths.cldrDir, problems);
@@ -84,7 +87,8 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         return false;
     }
     EmojiFont font;
-    if (!font.open(paths.emojiFont)) problems.push_back({paths.emojiFont, 0, "cannot open the emoji font"});
+    if (!font.open(paths.emojiFont))
+        problems.push_back({paths.emojiFont, 0, "cannot open the emoji font"});
     TextMeasure measure;
     if (!measure.open(paths.textFont, level_layout::kPanelTextSize))
         problems.push_back({paths.textFont, 0, "cannot open the text font"});
@@ -95,17 +99,20 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         if (int i = content.find(e); i >= 0) return i;
         const Names* names = cldr.find(e);
         if (!names) {
-            problems.push_back({"data/themes.txt", line, e + " has no CLDR name in every language"});
+            problems.push_back(
+                {"data/themes.txt", line, e + " has no CLDR name in every language"});
             return -1;
         }
         if (!font.provides(e)) {
-            problems.push_back({"data/themes.txt", line, e + " is not a single picture of the emoji font"});
+            problems.push_back(
+                {"data/themes.txt", line, e + " is not a single picture of the emoji font"});
             return -1;
         }
         const int i = content.addEmoji(e, *names, font.render(e));
         Emoji& em = content.emoji[size_t(i)];
         for (int l = 0; l < kLanguageCount; ++l)
-            if (measure.width(em.folded[size_t(l)], kLanguages[size_t(l)]) > level_layout::kPanelTextWidth)
+            if (measure.width(em.folded[size_t(l)], kLanguages[size_t(l)]) >
+                level_layout::kPanelTextWidth)
                 em.fitsPanel = false;
         return i;
     };
@@ -127,12 +134,15 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         for (const std::string& p : t.places) {
             const Names* names = cldr.find(p);
             if (!names) {
-                problems.push_back({"data/themes.txt", t.line, stripVariation(p) + " (place) has no CLDR name in every language"});
+                problems.push_back(
+                    {"data/themes.txt", t.line,
+                     stripVariation(p) + " (place) has no CLDR name in every language"});
                 continue;
             }
             const std::string key = placeKey(*names);
             if (placeByKey.count(key)) {
-                problems.push_back({"data/themes.txt", t.line, "place " + key + " is used by two themes"});
+                problems.push_back(
+                    {"data/themes.txt", t.line, "place " + key + " is used by two themes"});
                 continue;
             }
             Place place;
@@ -152,7 +162,8 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         auto [it, fresh] = keys.emplace(content.emoji[i].key, int(i));
         if (!fresh)
             problems.push_back({"data/themes.txt", 0,
-                                content.emoji[i].text + " and " + content.emoji[size_t(it->second)].text +
+                                content.emoji[i].text + " and " +
+                                    content.emoji[size_t(it->second)].text +
                                     " share the term key " + content.emoji[i].key});
     }
     return problems.size() == before;

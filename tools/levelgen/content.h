@@ -16,7 +16,7 @@ struct Emoji {
     std::string text;  // UTF-8 without U+FE0F
     std::string key;   // term key of its name
     Names names;
-    Names folded;      // names in lower case, for comparisons
+    Names folded;             // names in lower case, for comparisons
     std::vector<int> groups;  // look-alike groups
     bool fitsPanel = true;    // every name fits the side panel in one line at readable size
     Sprite sprite;

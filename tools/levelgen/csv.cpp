@@ -3,7 +3,8 @@
 
 namespace levelgen {
 
-std::vector<CsvRow> readCsv(std::string_view text, const std::string& fileName, Problems& problems) {
+std::vector<CsvRow> readCsv(std::string_view text, const std::string& fileName,
+                            Problems& problems) {
     std::vector<CsvRow> rows;
     CsvRow row;
     std::string field;

@@ -12,8 +12,12 @@ namespace levelgen {
 namespace ll = level_layout;
 
 namespace {
-std::string itemText(size_t i) { return "item " + std::to_string(i + 1); }
-int lineOf(const ItemArea& a, size_t i) { return a.line > 0 ? a.line : int(i + 2); }
+std::string itemText(size_t i) {
+    return "item " + std::to_string(i + 1);
+}
+int lineOf(const ItemArea& a, size_t i) {
+    return a.line > 0 ? a.line : int(i + 2);
+}
 }  // namespace
 
 void checkAreas(const LevelFile& level, const std::string& file, Problems& problems) {
@@ -21,12 +25,15 @@ void checkAreas(const LevelFile& level, const std::string& file, Problems& probl
     for (size_t i = 0; i < level.items.size(); ++i) {
         const ItemArea& a = level.items[i];
         const int line = lineOf(a, i);
-        auto problem = [&](std::string msg) { problems.push_back({file, line, itemText(i) + ": " + msg}); };
+        auto problem = [&](std::string msg) {
+            problems.push_back({file, line, itemText(i) + ": " + msg});
+        };
         if (a.w < ll::kMinTouchSize || a.h < ll::kMinTouchSize)
             problem("touch area " + std::to_string(a.w) + "x" + std::to_string(a.h) +
                     " is smaller than " + std::to_string(ll::kMinTouchSize) + " units a side");
         // The game raises small areas to the minimum; the checks below use what it will use.
-        const ll::Rect r{a.x, a.y, std::max(a.w, ll::kMinTouchSize), std::max(a.h, ll::kMinTouchSize)};
+        const ll::Rect r{a.x, a.y, std::max(a.w, ll::kMinTouchSize),
+                         std::max(a.h, ll::kMinTouchSize)};
         const ll::Rect inner{0, 0, ll::kPictureWidth - 2 * ll::kEdgeMargin,
                              ll::kPictureHeight - 2 * ll::kEdgeMargin};
         if (!ll::kPicture.contains(r))
@@ -41,7 +48,8 @@ void checkAreas(const LevelFile& level, const std::string& file, Problems& probl
                 break;
             }
         for (size_t j = 0; j < rects.size(); ++j)
-            if (rects[j].intersects(r)) problem("touch area overlaps item " + std::to_string(j + 1));
+            if (rects[j].intersects(r))
+                problem("touch area overlaps item " + std::to_string(j + 1));
         rects.push_back(r);
     }
 }
@@ -73,12 +81,15 @@ void checkDecoys(const Content& content, const LevelPlan& plan, const std::strin
             int g = -1;
             const int a = plan.targets[i], b = plan.targets[j];
             if (a == b)
-                problems.push_back({file, int(i + 2), itemText(i) + " is the same picture as item " + std::to_string(j + 1)});
+                problems.push_back(
+                    {file, int(i + 2),
+                     itemText(i) + " is the same picture as item " + std::to_string(j + 1)});
             else if (content.alike(a, b, &g))
-                problems.push_back({file, int(i + 2), itemText(i) + " " + content.emoji[size_t(a)].text +
-                                                          " looks like item " + std::to_string(j + 1) + " " +
-                                                          content.emoji[size_t(b)].text + " (" +
-                                                          content.lookAlikes.groupName(g) + ")"});
+                problems.push_back({file, int(i + 2),
+                                    itemText(i) + " " + content.emoji[size_t(a)].text +
+                                        " looks like item " + std::to_string(j + 1) + " " +
+                                        content.emoji[size_t(b)].text + " (" +
+                                        content.lookAlikes.groupName(g) + ")"});
         }
     std::vector<bool> reported(plan.pieces.size(), false);
     for (size_t d = 0; d < plan.pieces.size(); ++d) {
@@ -86,16 +97,18 @@ void checkDecoys(const Content& content, const LevelPlan& plan, const std::strin
         if (p.item != 0) continue;
         for (size_t i = 0; i < plan.targets.size(); ++i) {
             const int a = p.emoji, b = plan.targets[i];
-            const std::string what = "decoy " + std::to_string(d + 1) + " " + content.emoji[size_t(a)].text;
+            const std::string what =
+                "decoy " + std::to_string(d + 1) + " " + content.emoji[size_t(a)].text;
             int g = -1, l = -1;
             std::string msg;
-            if (a == b) msg = what + " is the same picture as item " + std::to_string(i + 1);
+            if (a == b)
+                msg = what + " is the same picture as item " + std::to_string(i + 1);
             else if (content.alike(a, b, &g))
-                msg = what + " looks like item " + std::to_string(i + 1) + " " + content.emoji[size_t(b)].text +
-                      " (" + content.lookAlikes.groupName(g) + ")";
+                msg = what + " looks like item " + std::to_string(i + 1) + " " +
+                      content.emoji[size_t(b)].text + " (" + content.lookAlikes.groupName(g) + ")";
             else if (content.sameName(a, b, &l))
-                msg = what + " shares the name \"" + content.emoji[size_t(a)].names[size_t(l)] + "\" (" +
-                      kLanguages[size_t(l)] + ") with item " + std::to_string(i + 1);
+                msg = what + " shares the name \"" + content.emoji[size_t(a)].names[size_t(l)] +
+                      "\" (" + kLanguages[size_t(l)] + ") with item " + std::to_string(i + 1);
             if (!msg.empty()) {
                 problems.push_back({picture, 0, msg});
                 break;
@@ -117,9 +130,10 @@ void checkVisibility(const LevelPlan& plan, const RenderedLevel& rendered, const
         // Whole percent, rounded down, in integers so the verdict does not hinge on float rounding.
         const long long percent = 100LL * visible / total;
         if (100LL * visible < kMinVisiblePercent * (long long)total)
-            problems.push_back({file, line, itemText(i) + ": only " + std::to_string(percent) +
-                                                "% visible, what is drawn over it covers more than " +
-                                                std::to_string(100 - kMinVisiblePercent) + "%"});
+            problems.push_back({file, line,
+                                itemText(i) + ": only " + std::to_string(percent) +
+                                    "% visible, what is drawn over it covers more than " +
+                                    std::to_string(100 - kMinVisiblePercent) + "%"});
     }
 }
 
@@ -128,9 +142,12 @@ void checkSequence(const std::vector<SequenceEntry>& levels, Problems& problems)
         const SequenceEntry& a = levels[i - 1];
         const SequenceEntry& b = levels[i];
         for (int l = 0; l < kLanguageCount; ++l)
-            if (!b.name[size_t(l)].empty() && foldCase(a.name[size_t(l)]) == foldCase(b.name[size_t(l)])) {
-                problems.push_back({b.file, 1, "level name \"" + b.name[size_t(l)] + "\" (" + kLanguages[size_t(l)] +
-                                                   ") is the same as the level before"});
+            if (!b.name[size_t(l)].empty() &&
+                foldCase(a.name[size_t(l)]) == foldCase(b.name[size_t(l)])) {
+                problems.push_back({b.file, 1,
+                                    "level name \"" + b.name[size_t(l)] + "\" (" +
+                                        kLanguages[size_t(l)] +
+                                        ") is the same as the level before"});
                 break;
             }
         if (a.textMode && b.textMode) problems.push_back({b.file, 2, "text mode twice in a row"});
@@ -140,8 +157,9 @@ void checkSequence(const std::vector<SequenceEntry>& levels, Problems& problems)
 void checkPlan(const Content& content, const LevelPlan& plan, const RenderedLevel& rendered,
                const std::string& file, Problems& problems) {
     if (int(plan.file.items.size()) != kItemsPerLevel)
-        problems.push_back({file, 0, "has " + std::to_string(plan.file.items.size()) + " items, a level has " +
-                                         std::to_string(kItemsPerLevel)});
+        problems.push_back({file, 0,
+                            "has " + std::to_string(plan.file.items.size()) +
+                                " items, a level has " + std::to_string(kItemsPerLevel)});
     if (plan.file.nameTerm.empty()) problems.push_back({file, 1, "the level has no name"});
     checkAreas(plan.file, file, problems);
     std::vector<const Names*> names;
@@ -152,7 +170,8 @@ void checkPlan(const Content& content, const LevelPlan& plan, const RenderedLeve
     if (plan.settings.textMode)
         for (size_t i = 0; i < plan.targets.size(); ++i)
             if (!content.emoji[size_t(plan.targets[i])].fitsPanel)
-                problems.push_back({file, int(i + 2), itemText(i) + ": a name is too wide for the side panel"});
+                problems.push_back(
+                    {file, int(i + 2), itemText(i) + ": a name is too wide for the side panel"});
 }
 
 }  // namespace levelgen

@@ -20,7 +20,8 @@ Image fromSurface(SDL_Surface* s) {
     if (!c) return out;
     out = Image(c->w, c->h);
     for (int y = 0; y < c->h; ++y)
-        std::memcpy(out.at(0, y), static_cast<uint8_t*>(c->pixels) + y * c->pitch, size_t(c->w) * 4);
+        std::memcpy(out.at(0, y), static_cast<uint8_t*>(c->pixels) + y * c->pitch,
+                    size_t(c->w) * 4);
     SDL_FreeSurface(c);
     return out;
 }
@@ -58,7 +59,8 @@ Image EmojiFont::render(std::string_view emoji) const {
     if (!m_font) return {};
     const SDL_Color white{255, 255, 255, 255};
     std::vector<char32_t> cps = decodeUtf8(emoji);
-    if (cps.size() == 1) return fromSurface(TTF_RenderGlyph32_Blended(m_font, Uint32(cps[0]), white));
+    if (cps.size() == 1)
+        return fromSurface(TTF_RenderGlyph32_Blended(m_font, Uint32(cps[0]), white));
     return fromSurface(TTF_RenderUTF8_Blended(m_font, std::string(emoji).c_str(), white));
 }
 

@@ -117,7 +117,9 @@ Sprite Sprite::fromImage(const Image& image) {
                 for (int k = 0; k < 4; ++k) {
                     float sum = 0;
                     for (int j = 0; j < 4; ++j)
-                        sum += prev.rgba[(size_t(2 * y + (j >> 1)) * prev.width + 2 * x + (j & 1)) * 4 + k];
+                        sum += prev.rgba[(size_t(2 * y + (j >> 1)) * prev.width + 2 * x + (j & 1)) *
+                                             4 +
+                                         k];
                     next.rgba[(size_t(y) * next.width + x) * 4 + k] = sum * 0.25f;
                 }
         s.levels.push_back(std::move(next));
@@ -125,7 +127,9 @@ Sprite Sprite::fromImage(const Image& image) {
     return s;
 }
 
-float Sprite::scaleFor(float size) const { return size / float(std::max(boxW, boxH)); }
+float Sprite::scaleFor(float size) const {
+    return size / float(std::max(boxW, boxH));
+}
 
 Box placedBox(const Sprite& sprite, const Placement& p) {
     const float rad = p.angle * 3.14159265358979f / 180.0f;
@@ -185,9 +189,11 @@ Image renderAlone(const Sprite& sprite, const Placement& p, int padding) {
 Canvas downscale(const Canvas& src, int width, int height) {
     Canvas out(width, height);
     for (int y = 0; y < height; ++y) {
-        const int sy0 = y * src.height / height, sy1 = std::max(sy0 + 1, (y + 1) * src.height / height);
+        const int sy0 = y * src.height / height,
+                  sy1 = std::max(sy0 + 1, (y + 1) * src.height / height);
         for (int x = 0; x < width; ++x) {
-            const int sx0 = x * src.width / width, sx1 = std::max(sx0 + 1, (x + 1) * src.width / width);
+            const int sx0 = x * src.width / width,
+                      sx1 = std::max(sx0 + 1, (x + 1) * src.width / width);
             float sum[3] = {0, 0, 0};
             for (int sy = sy0; sy < sy1; ++sy)
                 for (int sx = sx0; sx < sx1; ++sx)
@@ -231,7 +237,8 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out) {
     if (!c) return false;
     out = Image(c->w, c->h);
     for (int y = 0; y < c->h; ++y)
-        std::memcpy(out.at(0, y), static_cast<uint8_t*>(c->pixels) + y * c->pitch, size_t(c->w) * 4);
+        std::memcpy(out.at(0, y), static_cast<uint8_t*>(c->pixels) + y * c->pitch,
+                    size_t(c->w) * 4);
     SDL_FreeSurface(c);
     return true;
 }

@@ -115,8 +115,10 @@ void rasterize(const Sprite& sprite, const Placement& p, int width, int height, 
     const float oy = (sprite.boxY + sprite.boxH * 0.5f) * levelScale - hh;
     const float cx = p.cx - (c * ox + sn * oy) * s;
     const float cy = p.cy - (-sn * ox + c * oy) * s;
-    int x0 = std::max(0, int(std::floor(cx - ex))), x1 = std::min(width - 1, int(std::ceil(cx + ex)));
-    int y0 = std::max(0, int(std::floor(cy - ey))), y1 = std::min(height - 1, int(std::ceil(cy + ey)));
+    int x0 = std::max(0, int(std::floor(cx - ex))),
+        x1 = std::min(width - 1, int(std::ceil(cx + ex)));
+    int y0 = std::max(0, int(std::floor(cy - ey))),
+        y1 = std::min(height - 1, int(std::ceil(cy + ey)));
     for (int y = y0; y <= y1; ++y) {
         const float dy = y + 0.5f - cy;
         for (int x = x0; x <= x1; ++x) {
@@ -128,7 +130,8 @@ void rasterize(const Sprite& sprite, const Placement& p, int width, int height, 
             // u, v > -1 here, so truncation after +1 is floor (cheaper than calling floor).
             const int iu = int(u + 1.0f) - 1, iv = int(v + 1.0f) - 1;
             const float fu = u - iu, fv = v - iv;
-            const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+            const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv,
+                        w11 = fu * fv;
             float px[4] = {0, 0, 0, 0};
             if (iu >= 0 && iv >= 0 && iu + 1 < L.width && iv + 1 < L.height) {
                 // Inside: all four taps exist.
@@ -137,7 +140,8 @@ void rasterize(const Sprite& sprite, const Placement& p, int width, int height, 
                 if constexpr (AlphaOnly) {
                     px[3] = a[3] * w00 + a[7] * w10 + b[3] * w01 + b[7] * w11;
                 } else {
-                    for (int k = 0; k < 4; ++k) px[k] = a[k] * w00 + a[k + 4] * w10 + b[k] * w01 + b[k + 4] * w11;
+                    for (int k = 0; k < 4; ++k)
+                        px[k] = a[k] * w00 + a[k + 4] * w10 + b[k] * w01 + b[k + 4] * w11;
                 }
             } else {
                 const float ws[4] = {w00, w10, w01, w11};

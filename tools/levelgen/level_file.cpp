@@ -19,10 +19,13 @@ std::string writeLevelFile(const LevelFile& level) {
 bool parseLevelFile(std::string_view text, const std::string& fileName, LevelFile& out,
                     Problems& problems, int expectedItems) {
     out = {};
-    auto problem = [&](int line, std::string msg) { problems.push_back({fileName, line, std::move(msg)}); };
+    auto problem = [&](int line, std::string msg) {
+        problems.push_back({fileName, line, std::move(msg)});
+    };
     if (!isValidUtf8(text)) problem(0, "file is not valid UTF-8");
     std::vector<std::string> lines = split(text, '\n');
-    if (!text.empty() && text.back() == '\n') problem(int(lines.size()), "file ends with a line feed");
+    if (!text.empty() && text.back() == '\n')
+        problem(int(lines.size()), "file ends with a line feed");
     auto noCr = [](std::string s) {
         std::string r;
         for (char c : s)
@@ -30,7 +33,8 @@ bool parseLevelFile(std::string_view text, const std::string& fileName, LevelFil
         return r;
     };
     out.nameTerm = noCr(lines[0]);
-    if (out.nameTerm.empty()) problem(1, "line 0 must hold the term key of the level's name");
+    if (out.nameTerm.empty())
+        problem(1, "line 0 must hold the term key of the level's name");
     else if (out.nameTerm.find(' ') != std::string::npos)
         problem(1, "the level name term \"" + out.nameTerm + "\" contains a space");
     if (lines.size() >= 2) out.textMode = split(lines[1], ' ').size() > 4;

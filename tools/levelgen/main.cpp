@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
         const bool ok = levelgen::buildPack(build, problems);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("levelgen: levels %d-%d into %s in %.1f s%s\n", build.firstLevel, build.lastLevel,
-                    dir.c_str(), seconds, ok ? "" : ", FAILED");
+        std::printf("levelgen: levels %d-%d into %s in %.1f s%s\n", build.firstLevel,
+                    build.lastLevel, dir.c_str(), seconds, ok ? "" : ", FAILED");
         return report(problems) || !ok ? 1 : 0;
     }
     if (command == "validate") {
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
         options.cldrDir = levelgen::defaultSources(dataDir).cldrDir;
         options.levels = validateCount;
         levelgen::validatePack(options, problems);
-        if (problems.empty()) std::printf("levelgen: %s is a valid pack of %d levels\n", dir.c_str(), validateCount);
+        if (problems.empty())
+            std::printf("levelgen: %s is a valid pack of %d levels\n", dir.c_str(), validateCount);
         return report(problems);
     }
     return usage();

@@ -35,7 +35,8 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
     const std::string text = writeLevelFile(plan.file);
     files.push_back({dir + "coordinates.txt", std::vector<uint8_t>(text.begin(), text.end())});
     files.push_back({dir + "background.jpg", encodeJpeg(rendered.picture.toImage(), 88)});
-    files.push_back({dir + "preview.jpg", encodeJpeg(downscale(rendered.picture, 320, 180).toImage(), 85)});
+    files.push_back(
+        {dir + "preview.jpg", encodeJpeg(downscale(rendered.picture, 320, 180).toImage(), 85)});
     for (const Piece& p : plan.pieces) {
         if (p.item < 1) continue;
         // The panel shows the item as it lies in the picture, from the full-size glyph.
@@ -44,7 +45,8 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
         files.push_back({dir + std::to_string(p.item) + ".png",
                          encodePng(renderAlone(content.emoji[size_t(p.emoji)].sprite, alone, 2))});
     }
-    std::sort(files.begin(), files.end(), [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(),
+              [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
     for (const OutputFile& f : files)
         if (f.bytes.empty()) problems.push_back({f.path, 0, "could not be encoded"});
     return files;
@@ -53,14 +55,17 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
 namespace {
 const char* const kHeader[] = {"key", "de", "en", "es", "fr", "it", "ja", "ko", "pt", "ru", "zh"};
 
-CsvRow headerRow() { return CsvRow(std::begin(kHeader), std::end(kHeader)); }
+CsvRow headerRow() {
+    return CsvRow(std::begin(kHeader), std::end(kHeader));
+}
 }  // namespace
 
 OutputFile levelsTable(const Content& content, const std::vector<LevelSettings>& levels,
                        const std::vector<std::vector<int>>& targets) {
     std::map<std::string, Names> rows;
     for (const LevelSettings& s : levels)
-        if (s.place >= 0) rows[content.places[size_t(s.place)].key] = content.places[size_t(s.place)].titles;
+        if (s.place >= 0)
+            rows[content.places[size_t(s.place)].key] = content.places[size_t(s.place)].titles;
     for (const std::vector<int>& t : targets)
         for (int e : t) rows[content.emoji[size_t(e)].key] = content.emoji[size_t(e)].names;
     std::vector<CsvRow> csv{headerRow()};
@@ -87,10 +92,12 @@ bool uiTable(const std::string& sourceText, const std::string& version, OutputFi
         CsvRow& row = rows[r];
         const int line = int(r + 1);
         if (row.size() != std::size(kHeader)) {
-            problems.push_back({name, line, "has " + std::to_string(row.size()) + " fields, expected 11"});
+            problems.push_back(
+                {name, line, "has " + std::to_string(row.size()) + " fields, expected 11"});
             continue;
         }
-        if (!keys.insert(row[0]).second) problems.push_back({name, line, "key " + row[0] + " appears twice"});
+        if (!keys.insert(row[0]).second)
+            problems.push_back({name, line, "key " + row[0] + " appears twice"});
         for (size_t k = 1; k < row.size(); ++k) {
             if (trim(row[k]).empty())
                 problems.push_back({name, line, row[0] + " has no " + kHeader[k] + " text"});
@@ -136,7 +143,9 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
     };
     std::vector<std::function<void(Result&)>> tasks;
     for (const LevelSettings& s : levels)
-        tasks.push_back([&content, s](Result& r) { r.files = generateLevel(content, s, r.problems, &r.targets); });
+        tasks.push_back([&content, s](Result& r) {
+            r.files = generateLevel(content, s, r.problems, &r.targets);
+        });
     if (options.sounds)
         for (const SoundSpec& spec : soundSpecs())
             tasks.push_back([spec](Result& r) { r.files.push_back(makeSound(spec, r.problems)); });
@@ -151,12 +160,14 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
         for (size_t i; (i = next.fetch_add(1)) < tasks.size();) {
             tasks[i](results[i]);
             for (const OutputFile& f : results[i].files)
-                if (!writeOutput(out, f)) results[i].problems.push_back({out + "/" + f.path, 0, "cannot write"});
+                if (!writeOutput(out, f))
+                    results[i].problems.push_back({out + "/" + f.path, 0, "cannot write"});
             results[i].files.clear();
             results[i].files.shrink_to_fit();
         }
     };
-    int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    int jobs =
+        options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
     jobs = std::min<int>(jobs, int(tasks.size()));
     std::vector<std::thread> threads;
     for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
@@ -182,7 +193,8 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
         if (!writeOutput(out, f)) problems.push_back({out + "/" + f.path, 0, "cannot write"});
 
     if (problems.size() != before) return false;
-    const std::string stamp = "levels " + std::to_string(options.firstLevel) + "-" + std::to_string(options.lastLevel) + "\n";
+    const std::string stamp = "levels " + std::to_string(options.firstLevel) + "-" +
+                              std::to_string(options.lastLevel) + "\n";
     return writeOutput(out, {"pack.stamp", std::vector<uint8_t>(stamp.begin(), stamp.end())});
 }
 

@@ -40,8 +40,8 @@ std::vector<LevelSettings> planSequence(const Content& content, int count) {
 Difficulty difficultyOf(int level) {
     if (level <= 10) return {128.0f - level, 10.0f, 36 + 3 * level, 0.0f, 0.0f};
     const float d = std::clamp((level - 10) / 305.0f, 0.0f, 1.0f);
-    return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(70 + 170 * d)), 0.10f + 0.25f * d,
-            0.06f + 0.09f * d};
+    return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(70 + 170 * d)),
+            0.10f + 0.25f * d, 0.06f + 0.09f * d};
 }
 
 ItemArea touchArea(const Sprite& sprite, const Placement& p) {
@@ -63,11 +63,14 @@ ItemArea touchArea(const Sprite& sprite, const Placement& p) {
 }
 
 namespace {
-ll::Rect rectOf(const ItemArea& a) { return {a.x, a.y, a.w, a.h}; }
+ll::Rect rectOf(const ItemArea& a) {
+    return {a.x, a.y, a.w, a.h};
+}
 
 bool areaAllowed(const ItemArea& a, const std::vector<ItemArea>& placed, int gap) {
     const ll::Rect r = rectOf(a);
-    const ll::Rect inner{0, 0, ll::kPictureWidth - 2 * ll::kEdgeMargin, ll::kPictureHeight - 2 * ll::kEdgeMargin};
+    const ll::Rect inner{0, 0, ll::kPictureWidth - 2 * ll::kEdgeMargin,
+                         ll::kPictureHeight - 2 * ll::kEdgeMargin};
     if (!inner.contains(r)) return false;
     for (const ll::Rect& ui : ll::kUiRects)
         if (ui.intersects(r)) return false;
@@ -92,13 +95,14 @@ Coverage coverageOf(const Sprite& s, const Placement& p) {
     c.w = std::min(ll::kPictureWidth, int(b.x1) + 3) - c.x0;
     c.h = std::min(ll::kPictureHeight, int(b.y1) + 3) - c.y0;
     c.mask.assign(size_t(std::max(0, c.w * c.h)), 0);
-    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
-        if (px[3] < 0.5f) return;
-        const int lx = x - c.x0, ly = y - c.y0;
-        if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
-        c.mask[size_t(ly) * c.w + lx] = 1;
-        ++c.pixels;
-    });
+    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight,
+                    [&](int x, int y, const float* px) {
+                        if (px[3] < 0.5f) return;
+                        const int lx = x - c.x0, ly = y - c.y0;
+                        if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
+                        c.mask[size_t(ly) * c.w + lx] = 1;
+                        ++c.pixels;
+                    });
     return c;
 }
 
@@ -107,16 +111,17 @@ int cover(Coverage& c, const Sprite& s, const Placement& p, float idAlpha, bool 
     const Box b = placedBox(s, p);
     if (b.x1 < c.x0 || b.y1 < c.y0 || b.x0 > c.x0 + c.w || b.y0 > c.y0 + c.h) return 0;
     int fresh = 0;
-    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
-        if (px[3] < idAlpha) return;
-        const int lx = x - c.x0, ly = y - c.y0;
-        if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
-        uint8_t& m = c.mask[size_t(ly) * c.w + lx];
-        if (m == 1) {
-            ++fresh;
-            if (commit) m = 2;
-        }
-    });
+    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight,
+                    [&](int x, int y, const float* px) {
+                        if (px[3] < idAlpha) return;
+                        const int lx = x - c.x0, ly = y - c.y0;
+                        if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
+                        uint8_t& m = c.mask[size_t(ly) * c.w + lx];
+                        if (m == 1) {
+                            ++fresh;
+                            if (commit) m = 2;
+                        }
+                    });
     if (commit) c.covered += fresh;
     return fresh;
 }
@@ -149,7 +154,8 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     choose(content.items[size_t(t)]);
     if (int(plan.targets.size()) < kItemsPerLevel) {
         std::vector<int> all;
-        for (const std::vector<int>& items : content.items) all.insert(all.end(), items.begin(), items.end());
+        for (const std::vector<int>& items : content.items)
+            all.insert(all.end(), items.begin(), items.end());
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
         choose(all);
@@ -188,10 +194,14 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     auto decoyPlacement = [&](int e) {
         const Sprite& s = content.emoji[size_t(e)].sprite;
         const float size = std::max(48.0f, diff.targetSize * float(rng.range(0.7, 1.45)));
-        const float spread = settings.number <= 10 ? 35.0f : 50.0f + 130.0f * std::min(1.0f, settings.number / 200.0f);
-        const float angle = rng.uniform() < 0.45 ? float(rng.range(-diff.targetAngle, diff.targetAngle))
-                                                 : float(rng.range(-spread, spread));
-        return Placement{float(rng.range(-30, W + 30)), float(rng.range(-30, H + 30)), s.scaleFor(size), angle};
+        const float spread = settings.number <= 10
+                                 ? 35.0f
+                                 : 50.0f + 130.0f * std::min(1.0f, settings.number / 200.0f);
+        const float angle = rng.uniform() < 0.45
+                                ? float(rng.range(-diff.targetAngle, diff.targetAngle))
+                                : float(rng.range(-spread, spread));
+        return Placement{float(rng.range(-30, W + 30)), float(rng.range(-30, H + 30)),
+                         s.scaleFor(size), angle};
     };
     const int over = clutter.empty() ? 0 : int(std::lround(diff.decoys * diff.overShare));
     const int under = clutter.empty() ? 0 : diff.decoys - over;

@@ -10,10 +10,12 @@ namespace levelgen {
 RenderedLevel renderLevel(const Content& content, const LevelPlan& plan, bool paintTheme) {
     namespace ll = level_layout;
     RenderedLevel out;
-    const uint64_t seed = hashText("background") ^ (uint64_t(plan.settings.number) * 0xd1b54a32d192ed03ull);
-    if (paintTheme && plan.settings.theme >= 0 && plan.settings.theme < int(content.themes.size())) {
-        out.picture = paintBackground(content.themes[size_t(plan.settings.theme)], ll::kPictureWidth,
-                                      ll::kPictureHeight, seed);
+    const uint64_t seed =
+        hashText("background") ^ (uint64_t(plan.settings.number) * 0xd1b54a32d192ed03ull);
+    if (paintTheme && plan.settings.theme >= 0 &&
+        plan.settings.theme < int(content.themes.size())) {
+        out.picture = paintBackground(content.themes[size_t(plan.settings.theme)],
+                                      ll::kPictureWidth, ll::kPictureHeight, seed);
     } else {
         out.picture = Canvas(ll::kPictureWidth, ll::kPictureHeight);
         for (float& v : out.picture.rgb) v = 0.5f;
@@ -30,9 +32,11 @@ RenderedLevel renderLevel(const Content& content, const LevelPlan& plan, bool pa
         drawSprite(out.picture, s, p.place, p.opacity, &ids, int32_t(i), kCoverAlpha);
         if (p.item >= 1 && size_t(p.item) <= items) {
             std::vector<uint32_t>& mask = masks[size_t(p.item - 1)];
-            rasterize<true>(s, p.place, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y, const float* px) {
-                if (px[3] * p.opacity >= 0.5f) mask.push_back(uint32_t(y) * ll::kPictureWidth + uint32_t(x));
-            });
+            rasterize<true>(s, p.place, ll::kPictureWidth, ll::kPictureHeight,
+                            [&](int x, int y, const float* px) {
+                                if (px[3] * p.opacity >= 0.5f)
+                                    mask.push_back(uint32_t(y) * ll::kPictureWidth + uint32_t(x));
+                            });
         }
     }
     for (size_t i = 0; i < plan.pieces.size(); ++i) {

@@ -14,25 +14,25 @@ struct Kind {
 };
 // Layer kinds and their arguments; background.cpp paints them.
 constexpr Kind kLayerKinds[] = {
-    {"gradient", "nncc"},      // y0 y1 top bottom
-    {"tiles", "nnnccc"},       // y0 y1 size a b grout
-    {"checker", "nnncc"},      // y0 y1 size a b
-    {"planks", "nnncc"},       // y0 y1 plankHeight a b
-    {"boards", "nnncc"},       // y0 y1 boardWidth a b (vertical)
-    {"bricks", "nnnncc"},      // y0 y1 w h brick mortar
-    {"stripes", "nnncc"},      // y0 y1 width a b (vertical)
-    {"noise", "nnnnc"},        // y0 y1 scale amount color
-    {"speckle", "nnnnc"},      // y0 y1 density size color
-    {"stars", "nnn"},          // y0 y1 density
-    {"glow", "nnnnc"},         // cx cy radius strength color (cx, cy fractions)
-    {"waves", "nnnncc"},       // y0 y1 wavelength amplitude a b
-    {"hills", "nnnc"},         // y0 y1 amplitude color: rolling silhouette from y0 down to y1
-    {"grass", "nnncc"},        // y0 y1 density a b
-    {"rays", "nnnc"},          // y0 y1 count color: soft light shafts from the top
-    {"circles", "nnnnnnc"},    // y0 y1 count rmin rmax alpha color
-    {"rect", "nnnnc"},         // x0 y0 x1 y1 color (fractions)
-    {"frame", "nnnnnc"},       // x0 y0 x1 y1 thickness color: an outlined box (window, shelf)
-    {"vignette", "n"},         // strength
+    {"gradient", "nncc"},    // y0 y1 top bottom
+    {"tiles", "nnnccc"},     // y0 y1 size a b grout
+    {"checker", "nnncc"},    // y0 y1 size a b
+    {"planks", "nnncc"},     // y0 y1 plankHeight a b
+    {"boards", "nnncc"},     // y0 y1 boardWidth a b (vertical)
+    {"bricks", "nnnncc"},    // y0 y1 w h brick mortar
+    {"stripes", "nnncc"},    // y0 y1 width a b (vertical)
+    {"noise", "nnnnc"},      // y0 y1 scale amount color
+    {"speckle", "nnnnc"},    // y0 y1 density size color
+    {"stars", "nnn"},        // y0 y1 density
+    {"glow", "nnnnc"},       // cx cy radius strength color (cx, cy fractions)
+    {"waves", "nnnncc"},     // y0 y1 wavelength amplitude a b
+    {"hills", "nnnc"},       // y0 y1 amplitude color: rolling silhouette from y0 down to y1
+    {"grass", "nnncc"},      // y0 y1 density a b
+    {"rays", "nnnc"},        // y0 y1 count color: soft light shafts from the top
+    {"circles", "nnnnnnc"},  // y0 y1 count rmin rmax alpha color
+    {"rect", "nnnnc"},       // x0 y0 x1 y1 color (fractions)
+    {"frame", "nnnnnc"},     // x0 y0 x1 y1 thickness color: an outlined box (window, shelf)
+    {"vignette", "n"},       // strength
 };
 
 bool parseColor(std::string_view t, Color& c) {
@@ -123,8 +123,8 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
             if (t.layers.empty()) problem(i, "theme \"" + t.id + "\" has no background layer");
             open = false;
         } else if (head == "place" || head == "items" || head == "clutter" || head == "scenery") {
-            std::vector<std::string>& list = head == "place"   ? t.places
-                                             : head == "items" ? t.items
+            std::vector<std::string>& list = head == "place"     ? t.places
+                                             : head == "items"   ? t.items
                                              : head == "clutter" ? t.clutter
                                                                  : t.scenery;
             for (std::string& w : words(rest)) list.push_back(std::move(w));
@@ -144,15 +144,19 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
                 if (signature[a] == 'c') {
                     Color c;
                     ok = parseColor(args[a], c);
-                    if (ok) layer.colors.push_back(c);
-                    else problem(i, "argument " + std::to_string(a + 1) + " of " +
-                                        std::string(head) + " is not a colour #rrggbb");
+                    if (ok)
+                        layer.colors.push_back(c);
+                    else
+                        problem(i, "argument " + std::to_string(a + 1) + " of " +
+                                       std::string(head) + " is not a colour #rrggbb");
                 } else {
                     float v;
                     ok = parseNumber(args[a], v);
-                    if (ok) layer.numbers.push_back(v);
-                    else problem(i, "argument " + std::to_string(a + 1) + " of " +
-                                        std::string(head) + " is not a number");
+                    if (ok)
+                        layer.numbers.push_back(v);
+                    else
+                        problem(i, "argument " + std::to_string(a + 1) + " of " +
+                                       std::string(head) + " is not a number");
                 }
             }
             if (ok) t.layers.push_back(std::move(layer));
@@ -160,7 +164,9 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
             problem(i, "unknown keyword \"" + std::string(head) + "\"");
         }
     }
-    if (open) problems.push_back({fileName, int(lines.size()), "theme \"" + themes.back().id + "\" has no end"});
+    if (open)
+        problems.push_back(
+            {fileName, int(lines.size()), "theme \"" + themes.back().id + "\" has no end"});
     return themes;
 }
 

@@ -21,10 +21,12 @@ struct Rgba {
     float r, g, b, a;
 };
 Rgba hex(unsigned v, float a = 1.0f) {
-    return {float((v >> 16) & 255) / 255.0f, float((v >> 8) & 255) / 255.0f, float(v & 255) / 255.0f, a};
+    return {float((v >> 16) & 255) / 255.0f, float((v >> 8) & 255) / 255.0f,
+            float(v & 255) / 255.0f, a};
 }
 Rgba lerp(const Rgba& x, const Rgba& y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+            x.a + (y.a - x.a) * t};
 }
 
 using Sdf = std::function<float(float, float)>;
@@ -36,7 +38,8 @@ Sdf circle(float cx, float cy, float r) {
 Sdf box(float cx, float cy, float hw, float hh, float radius) {
     return [=](float x, float y) {
         const float qx = std::abs(x - cx) - hw + radius, qy = std::abs(y - cy) - hh + radius;
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+               std::min(std::max(qx, qy), 0.0f) - radius;
     };
 }
 Sdf segment(float ax, float ay, float bx, float by, float r) {
@@ -54,7 +57,7 @@ Sdf polygon(std::vector<std::pair<float, float>> v) {
             const float wx = x - v[i].first, wy = y - v[i].second;
             const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
             d = std::min(d, std::hypot(wx - ex * h, wy - ey * h));
-            const bool c1 = y >= v[i].second, c2 = y < v[j].second, c3 = ex * wy > ey * wx;
+            const bool c1 = y >= v[i].second, c2 = y<v[j].second, c3 = ex * wy> ey * wx;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * d;
@@ -104,7 +107,8 @@ struct Art {
     Art(int width, int height) : w(width), h(height), px(size_t(width) * height * 4, 0.0f) {}
 
     // Paints colour(x, y) where the shape is; softness widens the edge (for shadows).
-    void fill(const Sdf& shape, const std::function<Rgba(float, float)>& colour, float softness = 1.0f) {
+    void fill(const Sdf& shape, const std::function<Rgba(float, float)>& colour,
+              float softness = 1.0f) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const float fx = x + 0.5f, fy = y + 0.5f;
@@ -121,10 +125,13 @@ struct Art {
             }
     }
     void fill(const Sdf& shape, Rgba c, float softness = 1.0f) {
-        fill(shape, [c](float, float) { return c; }, softness);
+        fill(
+            shape, [c](float, float) { return c; }, softness);
     }
     void vertical(const Sdf& shape, Rgba top, Rgba bottom, float y0, float y1) {
-        fill(shape, [=](float, float y) { return lerp(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); });
+        fill(shape, [=](float, float y) {
+            return lerp(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
+        });
     }
     void image(const Image& img, float cx, float cy, float size) {
         Sprite s = Sprite::fromImage(img);
@@ -140,7 +147,8 @@ struct Art {
             const float a = std::clamp(px[i * 4 + 3], 0.0f, 1.0f);
             out.rgba[i * 4 + 3] = uint8_t(a * 255 + 0.5f);
             for (int k = 0; k < 3; ++k)
-                out.rgba[i * 4 + k] = a > 0 ? uint8_t(std::clamp(px[i * 4 + k] / a, 0.0f, 1.0f) * 255 + 0.5f) : 0;
+                out.rgba[i * 4 + k] =
+                    a > 0 ? uint8_t(std::clamp(px[i * 4 + k] / a, 0.0f, 1.0f) * 255 + 0.5f) : 0;
         }
         return out;
     }
@@ -163,7 +171,8 @@ Art roundButton(unsigned colour, const Sdf& icon, bool pressed) {
     a.fill(circle(64, 62 + dy, 56), kWhite);
     a.vertical(circle(64, 62 + dy, 50), top, bottom, 12 + dy, 112 + dy);
     // Gloss on the upper half.
-    a.fill(subtract(circle(64, 44 + dy, 38), circle(64, 96 + dy, 56)), hex(0xffffff, pressed ? 0.10f : 0.22f));
+    a.fill(subtract(circle(64, 44 + dy, 38), circle(64, 96 + dy, 56)),
+           hex(0xffffff, pressed ? 0.10f : 0.22f));
     a.fill(shift(icon, 0, dy + 2), hex(0x000000, 0.25f), 2.0f);
     a.fill(shift(icon, 0, dy), kWhite);
     return a;
@@ -187,17 +196,22 @@ Art wideButton(unsigned colour, bool pressed) {
 }
 
 // Icons, drawn for a 128x128 button centred on 64, 62.
-Sdf iconPause() { return unite({box(50, 62, 9, 24, 4), box(78, 62, 9, 24, 4)}); }
-Sdf iconPlay() { return polygon({{50, 36}, {50, 88}, {92, 62}}); }
+Sdf iconPause() {
+    return unite({box(50, 62, 9, 24, 4), box(78, 62, 9, 24, 4)});
+}
+Sdf iconPlay() {
+    return polygon({{50, 36}, {50, 88}, {92, 62}});
+}
 Sdf iconHint() {
     return unite({circle(64, 52, 20), box(64, 76, 10, 8, 3), box(64, 90, 8, 3, 2)});
 }
 Sdf iconBack() {
-    return unite({segment(42, 62, 88, 62, 7), segment(42, 62, 60, 44, 7), segment(42, 62, 60, 80, 7)});
+    return unite(
+        {segment(42, 62, 88, 62, 7), segment(42, 62, 60, 44, 7), segment(42, 62, 60, 80, 7)});
 }
 Sdf iconRestart() {
-    return unite({arc(64, 62, 24, 6, 0.9f, 0.9f + 1.6f * kPi),
-                  polygon({{74, 28}, {96, 42}, {72, 52}})});
+    return unite(
+        {arc(64, 62, 24, 6, 0.9f, 0.9f + 1.6f * kPi), polygon({{74, 28}, {96, 42}, {72, 52}})});
 }
 Sdf iconSettings() {
     std::vector<Sdf> teeth{circle(64, 62, 24)};
@@ -208,19 +222,26 @@ Sdf iconSettings() {
     }
     return subtract(unite(teeth), circle(64, 62, 10));
 }
-Sdf iconAbout() { return unite({circle(64, 38, 7), box(64, 70, 7, 20, 4)}); }
-Sdf iconClose() { return unite({segment(44, 42, 84, 82, 8), segment(84, 42, 44, 82, 8)}); }
+Sdf iconAbout() {
+    return unite({circle(64, 38, 7), box(64, 70, 7, 20, 4)});
+}
+Sdf iconClose() {
+    return unite({segment(44, 42, 84, 82, 8), segment(84, 42, 44, 82, 8)});
+}
 Sdf iconMusic() {
-    return unite({circle(50, 82, 10), circle(82, 74, 10), box(58, 58, 3.5f, 24, 1), box(90, 50, 3.5f, 24, 1),
-                  polygon({{55, 34}, {94, 26}, {94, 38}, {55, 46}})});
+    return unite({circle(50, 82, 10), circle(82, 74, 10), box(58, 58, 3.5f, 24, 1),
+                  box(90, 50, 3.5f, 24, 1), polygon({{55, 34}, {94, 26}, {94, 38}, {55, 46}})});
 }
 Sdf iconSpeaker() {
     return polygon({{34, 52}, {48, 52}, {66, 36}, {66, 88}, {48, 72}, {34, 72}});
 }
 Sdf iconSound() {
-    return unite({iconSpeaker(), arc(66, 62, 14, 3.5f, -0.8f, 0.8f), arc(66, 62, 26, 3.5f, -0.8f, 0.8f)});
+    return unite(
+        {iconSpeaker(), arc(66, 62, 14, 3.5f, -0.8f, 0.8f), arc(66, 62, 26, 3.5f, -0.8f, 0.8f)});
 }
-Sdf slash() { return segment(36, 88, 94, 34, 5); }
+Sdf slash() {
+    return segment(36, 88, 94, 34, 5);
+}
 Sdf iconLanguage() {
     const Sdf ring = subtract(circle(64, 62, 28), circle(64, 62, 23));
     const Sdf meridian = [](float x, float y) {
@@ -234,11 +255,13 @@ Sdf iconReset() {
     // A waste bin: lid, handle and a fluted body.
     return unite({box(64, 38, 28, 4, 2), box(64, 32, 9, 4, 2),
                   subtract(polygon({{42, 46}, {86, 46}, {81, 92}, {47, 92}}),
-                           unite({box(55, 69, 2.5f, 16, 1), box(64, 69, 2.5f, 16, 1), box(73, 69, 2.5f, 16, 1)}))});
+                           unite({box(55, 69, 2.5f, 16, 1), box(64, 69, 2.5f, 16, 1),
+                                  box(73, 69, 2.5f, 16, 1)}))});
 }
 Sdf iconLock() {
-    return unite({subtract(box(64, 74, 26, 20, 6), unite({circle(64, 70, 6), box(64, 80, 2.5f, 8, 1)})),
-                  arc(64, 52, 16, 5, 0, kPi), box(48, 58, 5, 6, 0), box(80, 58, 5, 6, 0)});
+    return unite(
+        {subtract(box(64, 74, 26, 20, 6), unite({circle(64, 70, 6), box(64, 80, 2.5f, 8, 1)})),
+         arc(64, 52, 16, 5, 0, kPi), box(48, 58, 5, 6, 0), box(80, 58, 5, 6, 0)});
 }
 Sdf tick(float s) {
     return scaled(unite({segment(40, 64, 56, 80, 8), segment(56, 80, 88, 44, 8)}), 64, 62, s);
@@ -248,7 +271,8 @@ Image hintMarker() {
     Art a(160, 160);
     for (int i = 0; i < 3; ++i) {
         const float r = 72 - i * 22.0f;
-        a.fill(subtract(circle(80, 80, r), circle(80, 80, r - 9)), i % 2 ? hex(0xffffff, 0.9f) : hex(0xff7b00, 0.95f));
+        a.fill(subtract(circle(80, 80, r), circle(80, 80, r - 9)),
+               i % 2 ? hex(0xffffff, 0.9f) : hex(0xff7b00, 0.95f));
     }
     a.fill(circle(80, 80, 8), hex(0xff3d00));
     return a.toImage();
@@ -269,7 +293,8 @@ Image starImage(bool earned) {
         a.fill(star(64, 70, 58, 25), kShadow, 5.0f);
         a.fill(star(64, 66, 58, 25), hex(0xc77800));
         a.vertical(star(64, 66, 50, 21), hex(0xffe066), hex(0xffa400), 16, 110);
-        a.fill(subtract(star(64, 66, 50, 21), shift(star(64, 66, 56, 24), 6, 10)), hex(0xffffff, 0.35f));
+        a.fill(subtract(star(64, 66, 50, 21), shift(star(64, 66, 56, 24), 6, 10)),
+               hex(0xffffff, 0.35f));
     } else {
         a.fill(star(64, 66, 58, 25), hex(0x6b6b80, 0.55f));
         a.fill(star(64, 66, 50, 21), hex(0x2a2a3a, 0.45f));
@@ -305,7 +330,8 @@ Image lockOverlay() {
 
 Image loadingBar(bool fill) {
     Art a(800, 40);
-    if (fill) a.vertical(box(400, 20, 396, 16, 16), hex(0x8be38b), hex(0x2ea043), 4, 36);
+    if (fill)
+        a.vertical(box(400, 20, 396, 16, 16), hex(0x8be38b), hex(0x2ea043), 4, 36);
     else {
         a.fill(box(400, 20, 400, 20, 20), hex(0xffffff, 0.9f));
         a.fill(box(400, 20, 396, 16, 16), hex(0x2a2a3a, 0.7f));
@@ -315,7 +341,8 @@ Image loadingBar(bool fill) {
 
 Image cloud() {
     Art a(320, 180);
-    const Sdf shape = unite({circle(100, 110, 50), circle(160, 80, 62), circle(225, 105, 48), box(160, 130, 110, 30, 30)});
+    const Sdf shape = unite({circle(100, 110, 50), circle(160, 80, 62), circle(225, 105, 48),
+                             box(160, 130, 110, 30, 30)});
     a.fill(shift(shape, 0, 8), hex(0x9fb8d8, 0.5f), 4.0f);
     a.vertical(shape, hex(0xffffff), hex(0xe6eef8), 20, 160);
     return a.toImage();
@@ -346,7 +373,9 @@ Image menuBackground() {
         Layer l;
         l.kind = std::move(kind);
         l.numbers = std::move(n);
-        for (unsigned v : c) l.colors.push_back({float((v >> 16) & 255) / 255, float((v >> 8) & 255) / 255, float(v & 255) / 255});
+        for (unsigned v : c)
+            l.colors.push_back(
+                {float((v >> 16) & 255) / 255, float((v >> 8) & 255) / 255, float(v & 255) / 255});
         l.line = int(t.layers.size()) + 1;
         t.layers.push_back(l);
     };
@@ -364,7 +393,8 @@ std::vector<OutputFile> makeUiArt(Problems& problems) {
     std::vector<OutputFile> out;
     auto png = [&](const std::string& name, const Image& img) {
         out.push_back({name + ".png", encodePng(img)});
-        if (out.back().bytes.empty()) problems.push_back({out.back().path, 0, "could not be encoded"});
+        if (out.back().bytes.empty())
+            problems.push_back({out.back().path, 0, "could not be encoded"});
     };
     auto pair = [&](const char* normal, const char* pressed, unsigned colour, const Sdf& icon) {
         png(normal, roundButton(colour, icon, false).toImage());
@@ -385,7 +415,11 @@ std::vector<OutputFile> makeUiArt(Problems& problems) {
     png(an::kMusic, roundButton(0x6366f1, iconMusic(), false).toImage());
     png(an::kMusicOff, roundButton(0x8a8a9a, unite({iconMusic(), slash()}), false).toImage());
     png(an::kSound, roundButton(0x6366f1, iconSound(), false).toImage());
-    png(an::kSoundOff, roundButton(0x8a8a9a, unite({iconSpeaker(), segment(74, 50, 96, 74, 4.5f), segment(96, 50, 74, 74, 4.5f)}), false).toImage());
+    png(an::kSoundOff, roundButton(0x8a8a9a,
+                                   unite({iconSpeaker(), segment(74, 50, 96, 74, 4.5f),
+                                          segment(96, 50, 74, 74, 4.5f)}),
+                                   false)
+                           .toImage());
     pair(an::kLanguage, an::kLanguagePressed, 0x22c55e, iconLanguage());
     pair(an::kReset, an::kResetPressed, 0xf97316, iconReset());
     png(an::kHintMarker, hintMarker());
@@ -411,18 +445,18 @@ std::vector<OutputFile> makeUiArt(Problems& problems) {
     png(an::kIcon, appIcon(font));
     // Flags in the order of the language dropdown's flag table; 0 and 10 are never shown.
     static const char* const kFlagEmoji[an::kFlagCount] = {
-        "\xF0\x9F\x8F\xB3",                    // 0 white flag (neutral)
-        "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",    // 1 de
-        "\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7",    // 2 en (United Kingdom)
-        "\xF0\x9F\x87\xAA\xF0\x9F\x87\xB8",    // 3 es
-        "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",    // 4 fr
-        "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9",    // 5 it
-        "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5",    // 6 ja
-        "\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7",    // 7 ko
-        "\xF0\x9F\x87\xB5\xF0\x9F\x87\xB9",    // 8 pt
-        "\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA",    // 9 ru
-        "\xF0\x9F\x8F\xB3",                    // 10 white flag (neutral)
-        "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",    // 11 zh (China)
+        "\xF0\x9F\x8F\xB3",                  // 0 white flag (neutral)
+        "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",  // 1 de
+        "\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7",  // 2 en (United Kingdom)
+        "\xF0\x9F\x87\xAA\xF0\x9F\x87\xB8",  // 3 es
+        "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",  // 4 fr
+        "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9",  // 5 it
+        "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5",  // 6 ja
+        "\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7",  // 7 ko
+        "\xF0\x9F\x87\xB5\xF0\x9F\x87\xB9",  // 8 pt
+        "\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA",  // 9 ru
+        "\xF0\x9F\x8F\xB3",                  // 10 white flag (neutral)
+        "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",  // 11 zh (China)
     };
     for (int i = 0; i < an::kFlagCount; ++i) png(an::kFlags[i], flag(font, kFlagEmoji[i]));
     return out;

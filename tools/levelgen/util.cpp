@@ -13,7 +13,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 Rng::Rng(uint64_t seed) {
@@ -32,7 +34,9 @@ uint64_t Rng::next() {
     return result;
 }
 
-double Rng::uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::uniform() {
+    return double(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 uint32_t Rng::below(uint32_t bound) {
     // Lemire's multiply-shift; the tiny bias is irrelevant for level layout.
@@ -147,10 +151,10 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 namespace {
 char32_t lowerCp(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
-    if ((c >= 0xc0 && c <= 0xde && c != 0xd7)) return c + 32;           // Latin-1
+    if ((c >= 0xc0 && c <= 0xde && c != 0xd7)) return c + 32;    // Latin-1
     if (c >= 0x100 && c <= 0x137 && (c % 2) == 0) return c + 1;  // Latin Extended-A, paired
-    if (c >= 0x410 && c <= 0x42f) return c + 32;                         // Cyrillic А..Я
-    if (c >= 0x400 && c <= 0x40f) return c + 80;                         // Ѐ..Џ
+    if (c >= 0x410 && c <= 0x42f) return c + 32;                 // Cyrillic А..Я
+    if (c >= 0x400 && c <= 0x40f) return c + 80;                 // Ѐ..Џ
     return c;
 }
 char32_t upperCp(char32_t c) {
@@ -191,7 +195,7 @@ std::string titleCase(std::string_view text, std::string_view lang) {
         return encodeUtf8(cps);
     }
     // English titles: capitalise every word except short function words inside the title.
-    static const char* const kSmall[] = {"a",  "an", "and", "as", "at", "by",  "for",
+    static const char* const kSmall[] = {"a",  "an", "and", "as", "at",  "by", "for",
                                          "in", "of", "on",  "or", "the", "to", "with"};
     std::string out;
     std::vector<std::string> words = split(encodeUtf8(cps), ' ');

@@ -33,9 +33,12 @@ std::string findResource(const std::string& base, std::initializer_list<const ch
     return {};
 }
 
-bool isPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+bool isPng(const std::string& bytes) {
+    return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
 
-std::map<std::string, Names> readTable(const std::string& packDir, const std::string& rel, Problems& problems) {
+std::map<std::string, Names> readTable(const std::string& packDir, const std::string& rel,
+                                       Problems& problems) {
     std::map<std::string, Names> table;
     bool ok = false;
     const std::string text = readFile(packDir + "/" + rel, &ok);
@@ -53,14 +56,16 @@ std::map<std::string, Names> readTable(const std::string& packDir, const std::st
     for (size_t r = 1; r < rows.size(); ++r) {
         const CsvRow& row = rows[r];
         if (row.size() != header.size()) {
-            problems.push_back({rel, int(r + 1), "has " + std::to_string(row.size()) + " fields, expected 11"});
+            problems.push_back(
+                {rel, int(r + 1), "has " + std::to_string(row.size()) + " fields, expected 11"});
             continue;
         }
         Names names;
         for (int l = 0; l < kLanguageCount; ++l) {
             names[size_t(l)] = row[size_t(l) + 1];
             if (trim(row[size_t(l) + 1]).empty())
-                problems.push_back({rel, int(r + 1), row[0] + " has no " + kLanguages[size_t(l)] + " text"});
+                problems.push_back(
+                    {rel, int(r + 1), row[0] + " has no " + kLanguages[size_t(l)] + " text"});
         }
         if (!table.emplace(row[0], names).second)
             problems.push_back({rel, int(r + 1), "key " + row[0] + " appears twice"});
@@ -104,9 +109,11 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
         LevelFile level;
         if (!parseLevelFile(text, file, level, problems)) continue;
         SequenceEntry entry{file, {}, level.textMode};
-        if (auto it = terms.find(level.nameTerm); it != terms.end()) entry.name = it->second;
+        if (auto it = terms.find(level.nameTerm); it != terms.end())
+            entry.name = it->second;
         else if (!level.nameTerm.empty())
-            problems.push_back({file, 1, "level name term " + level.nameTerm + " is not in text/levels.csv"});
+            problems.push_back(
+                {file, 1, "level name term " + level.nameTerm + " is not in text/levels.csv"});
         sequence.push_back(entry);
 
         checkAreas(level, file, problems);
@@ -115,7 +122,8 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
             for (const ItemArea& a : level.items) {
                 auto it = terms.find(a.term);
                 if (it == terms.end() && !a.term.empty())
-                    problems.push_back({file, a.line, "term " + a.term + " is not in text/levels.csv"});
+                    problems.push_back(
+                        {file, a.line, "term " + a.term + " is not in text/levels.csv"});
                 names.push_back(it == terms.end() ? nullptr : &it->second);
             }
             checkItemNames(level, names, file, problems);
@@ -126,8 +134,9 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
                     auto ej = emojiOfTerm.find(level.items[j].term);
                     if (ej != emojiOfTerm.end() && lookAlikes.alike(ei->second, ej->second))
                         problems.push_back({file, level.items[i].line,
-                                            "item " + std::to_string(i + 1) + " " + ei->second + " looks like item " +
-                                                std::to_string(j + 1) + " " + ej->second});
+                                            "item " + std::to_string(i + 1) + " " + ei->second +
+                                                " looks like item " + std::to_string(j + 1) + " " +
+                                                ej->second});
                 }
             }
         }
@@ -141,9 +150,11 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
             Image img;
             if (!decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), img))
                 problems.push_back({bg.substr(root.size() + 1), 0, "cannot be decoded"});
-            else if (img.width != level_layout::kPictureWidth || img.height != level_layout::kPictureHeight)
+            else if (img.width != level_layout::kPictureWidth ||
+                     img.height != level_layout::kPictureHeight)
                 problems.push_back({bg.substr(root.size() + 1), 0,
-                                    "is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                                    "is " + std::to_string(img.width) + "x" +
+                                        std::to_string(img.height) +
                                         ", the picture must be 1920x1080"});
         }
         if (findResource(root + "/" + dir + "preview", {".png", ".jpg"}).empty())
@@ -153,8 +164,11 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
                 const std::string rel = dir + std::to_string(i) + ".png";
                 bool found = false;
                 const std::string bytes = readFile(root + "/" + rel, &found);
-                if (!found) problems.push_back({rel, 0, "missing (item " + std::to_string(i) + "'s picture)"});
-                else if (!isPng(bytes)) problems.push_back({rel, 0, "is not a PNG"});
+                if (!found)
+                    problems.push_back(
+                        {rel, 0, "missing (item " + std::to_string(i) + "'s picture)"});
+                else if (!isPng(bytes))
+                    problems.push_back({rel, 0, "is not a PNG"});
             }
         }
     }

@@ -40,7 +40,8 @@ struct Fixture {
         Problems p;
         content.lookAlikes.parse("hearts: \xE2\x9D\xA4 \xF0\x9F\x92\x9B\n", "lookalikes.txt", p);
         heart = content.addEmoji("\xE2\x9D\xA4", namesOf("heart"), square(100, 220, 30, 30));
-        yellowHeart = content.addEmoji("\xF0\x9F\x92\x9B", namesOf("yellow heart"), square(100, 240, 220, 30));
+        yellowHeart = content.addEmoji("\xF0\x9F\x92\x9B", namesOf("yellow heart"),
+                                       square(100, 240, 220, 30));
         ball = content.addEmoji("\xE2\x9A\xBD", namesOf("ball"), square(100, 250, 250, 250));
         Names cupNames = namesOf("cup");
         cupNames[5] = "ball ja";  // the same Japanese name as the ball
@@ -89,7 +90,10 @@ TEST(Fairness, AFairLevelHasNoProblems) {
     Fixture f;
     LevelBuilder level(f);
     // The second star hides the heart's lowest 10 pixel rows: 90 % stays visible.
-    level.item(f.heart, 1000, 600).item(f.ball, 1300, 600).decoy(f.star, 1150, 800).decoy(f.star, 1000, 690);
+    level.item(f.heart, 1000, 600)
+        .item(f.ball, 1300, 600)
+        .decoy(f.star, 1150, 800)
+        .decoy(f.star, 1000, 690);
     EXPECT_EQ(texts(level.check()), std::vector<std::string>{});
 }
 
@@ -99,7 +103,9 @@ struct FaultCase {
     std::string expected;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FairnessFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -111,52 +117,69 @@ TEST_P(FairnessFault, IsReportedWithFileLineAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     OneFaultEach, FairnessFault,
     ::testing::Values(
-        FaultCase{"CoveredTarget",
-                  [](const Fixture& f) {
-                      // A decoy over the left 30 of the item's 100 pixels: 70 % still shows.
-                      return LevelBuilder(f).item(f.heart, 1000, 600).decoy(f.cup, 930, 600).check();
-                  },
-                  "levels/1/coordinates.txt:2: item 1: only 70% visible, what is drawn over it covers "
-                  "more than 20%"},
+        FaultCase{
+            "CoveredTarget",
+            [](const Fixture& f) {
+                // A decoy over the left 30 of the item's 100 pixels: 70 % still shows.
+                return LevelBuilder(f).item(f.heart, 1000, 600).decoy(f.cup, 930, 600).check();
+            },
+            "levels/1/coordinates.txt:2: item 1: only 70% visible, what is drawn over it covers "
+            "more than 20%"},
         FaultCase{"LookAlikeDecoy",
                   [](const Fixture& f) {
-                      return LevelBuilder(f).item(f.heart, 1000, 600).decoy(f.yellowHeart, 1400, 300).check();
+                      return LevelBuilder(f)
+                          .item(f.heart, 1000, 600)
+                          .decoy(f.yellowHeart, 1400, 300)
+                          .check();
                   },
-                  "levels/1/background.jpg: decoy 2 \xF0\x9F\x92\x9B looks like item 1 \xE2\x9D\xA4 (hearts)"},
-        FaultCase{"DecoySharingAName",
-                  [](const Fixture& f) {
-                      return LevelBuilder(f).item(f.ball, 1000, 600).decoy(f.cup, 1400, 300).check();
-                  },
-                  "levels/1/background.jpg: decoy 2 \xE2\x98\x95 shares the name \"ball ja\" (ja) with item 1"},
-        FaultCase{"OverlappingAreas",
-                  [](const Fixture& f) {
-                      return LevelBuilder(f).item(f.heart, 1000, 600).item(f.ball, 1080, 600).check();
-                  },
-                  "levels/1/coordinates.txt:3: item 2: touch area overlaps item 1"},
+                  "levels/1/background.jpg: decoy 2 \xF0\x9F\x92\x9B looks like item 1 "
+                  "\xE2\x9D\xA4 (hearts)"},
+        FaultCase{
+            "DecoySharingAName",
+            [](const Fixture& f) {
+                return LevelBuilder(f).item(f.ball, 1000, 600).decoy(f.cup, 1400, 300).check();
+            },
+            "levels/1/background.jpg: decoy 2 \xE2\x98\x95 shares the name \"ball ja\" (ja) with "
+            "item 1"},
+        FaultCase{
+            "OverlappingAreas",
+            [](const Fixture& f) {
+                return LevelBuilder(f).item(f.heart, 1000, 600).item(f.ball, 1080, 600).check();
+            },
+            "levels/1/coordinates.txt:3: item 2: touch area overlaps item 1"},
         FaultCase{"AreaOutsideThePicture",
                   [](const Fixture& f) { return LevelBuilder(f).item(f.heart, 1900, 600).check(); },
-                  "levels/1/coordinates.txt:2: item 1: touch area at 940,-60 reaches outside the picture"},
-        FaultCase{"AreaAtTheEdge",
-                  [](const Fixture& f) { return LevelBuilder(f).item(f.heart, 1000, 1020).check(); },
-                  "levels/1/coordinates.txt:2: item 1: touch area is within 24 units of the picture's edge"},
+                  "levels/1/coordinates.txt:2: item 1: touch area at 940,-60 reaches outside the "
+                  "picture"},
+        FaultCase{
+            "AreaAtTheEdge",
+            [](const Fixture& f) { return LevelBuilder(f).item(f.heart, 1000, 1020).check(); },
+            "levels/1/coordinates.txt:2: item 1: touch area is within 24 units of the picture's "
+            "edge"},
         FaultCase{"AreaUnderThePanel",
                   [](const Fixture& f) { return LevelBuilder(f).item(f.heart, 200, 540).check(); },
                   "levels/1/coordinates.txt:2: item 1: touch area lies under the side panel"},
-        FaultCase{"DuplicateName",
-                  [](const Fixture& f) {
-                      return LevelBuilder(f).item(f.ball, 1000, 600).item(f.cup, 1300, 600).check();
-                  },
-                  "levels/1/coordinates.txt:3: item 2: name \"ball ja\" (ja) is also the name of item 1"},
+        FaultCase{
+            "DuplicateName",
+            [](const Fixture& f) {
+                return LevelBuilder(f).item(f.ball, 1000, 600).item(f.cup, 1300, 600).check();
+            },
+            "levels/1/coordinates.txt:3: item 2: name \"ball ja\" (ja) is also the name of item 1"},
         FaultCase{"LookAlikeItems",
                   [](const Fixture& f) {
-                      return LevelBuilder(f).item(f.heart, 1000, 600).item(f.yellowHeart, 1300, 600).check();
+                      return LevelBuilder(f)
+                          .item(f.heart, 1000, 600)
+                          .item(f.yellowHeart, 1300, 600)
+                          .check();
                   },
-                  "levels/1/coordinates.txt:3: item 2 \xF0\x9F\x92\x9B looks like item 1 \xE2\x9D\xA4 (hearts)"},
+                  "levels/1/coordinates.txt:3: item 2 \xF0\x9F\x92\x9B looks like item 1 "
+                  "\xE2\x9D\xA4 (hearts)"},
         FaultCase{"MalformedLine",
                   [](const Fixture&) {
                       Problems p;
                       LevelFile level;
-                      parseLevelFile("place_beach\n10 20 40 40\n10 x 40 40", "levels/1/coordinates.txt", level, p, 2);
+                      parseLevelFile("place_beach\n10 20 40 40\n10 x 40 40",
+                                     "levels/1/coordinates.txt", level, p, 2);
                       return p;
                   },
                   "levels/1/coordinates.txt:3: item 2: expected four integers \"x y w h\""}),
@@ -168,19 +191,22 @@ TEST(Fairness, SmallAreasAreReportedAndCheckedAtTheSizeTheGameUses) {
     Problems problems;
     checkAreas(level, "f", problems);
     // 20 wide is raised to 35 by the game, so it reaches x = 17.5 and meets item 2 at 12.5.
-    EXPECT_EQ(texts(problems), (std::vector<std::string>{"f:2: item 1: touch area 20x80 is smaller than 35 units a side",
-                                                         "f:3: item 2: touch area overlaps item 1"}));
+    EXPECT_EQ(texts(problems), (std::vector<std::string>{
+                                   "f:2: item 1: touch area 20x80 is smaller than 35 units a side",
+                                   "f:3: item 2: touch area overlaps item 1"}));
 }
 
 TEST(Fairness, SequenceRejectsRepeatedNamesAndTextModeTwiceInARow) {
     Names a = namesOf("beach"), b = namesOf("forest"), c = namesOf("desert");
     c[kEnglish] = "Forest En";  // same English name as the level before, in another case
-    std::vector<SequenceEntry> levels{{"l1", a, true}, {"l2", b, false}, {"l3", c, false}, {"l4", a, true}, {"l5", b, true}};
+    std::vector<SequenceEntry> levels{
+        {"l1", a, true}, {"l2", b, false}, {"l3", c, false}, {"l4", a, true}, {"l5", b, true}};
     Problems problems;
     checkSequence(levels, problems);
-    EXPECT_EQ(texts(problems), (std::vector<std::string>{
-                                   "l3:1: level name \"Forest En\" (en) is the same as the level before",
-                                   "l5:2: text mode twice in a row"}));
+    EXPECT_EQ(texts(problems),
+              (std::vector<std::string>{
+                  "l3:1: level name \"Forest En\" (en) is the same as the level before",
+                  "l5:2: text mode twice in a row"}));
 }
 
 }  // namespace

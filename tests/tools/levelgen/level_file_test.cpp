@@ -14,7 +14,9 @@ struct ParseCase {
     std::vector<std::string> problems;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelFileParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -35,16 +37,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"PictureMode", "place_a\n1 2 40 40\n-3 +4 50 60", false, 2, {}},
         ParseCase{"TextMode", "place_a\n1 2 40 40 item_cup\n3 4 50 60 item_ball", true, 2, {}},
-        ParseCase{"CarriageReturnsAreTolerated", "place_a\r\n1 2 40 40 item_cup\r\n3 4 50 60 item_ball\r", true, 2, {}},
-        ParseCase{"TrailingSpaceMeansTextMode", "place_a\n1 2 40 40 \n3 4 50 60 item_ball", true, 2,
+        ParseCase{"CarriageReturnsAreTolerated",
+                  "place_a\r\n1 2 40 40 item_cup\r\n3 4 50 60 item_ball\r",
+                  true,
+                  2,
+                  {}},
+        ParseCase{"TrailingSpaceMeansTextMode",
+                  "place_a\n1 2 40 40 \n3 4 50 60 item_ball",
+                  true,
+                  2,
                   {"c.txt:2: item 1: text-mode line without a term"}},
-        ParseCase{"FinalLineFeed", "place_a\n1 2 40 40\n3 4 50 60\n", false, 2, {"c.txt:4: file ends with a line feed"}},
-        ParseCase{"EmptyLine", "place_a\n1 2 40 40\n\n3 4 50 60", false, 2,
+        ParseCase{"FinalLineFeed",
+                  "place_a\n1 2 40 40\n3 4 50 60\n",
+                  false,
+                  2,
+                  {"c.txt:4: file ends with a line feed"}},
+        ParseCase{"EmptyLine",
+                  "place_a\n1 2 40 40\n\n3 4 50 60",
+                  false,
+                  2,
                   {"c.txt:3: empty line", "c.txt: has 3 item lines, a level has 2"}},
-        ParseCase{"WrongItemCount", "place_a\n1 2 40 40", false, 1, {"c.txt: has 1 item lines, a level has 2"}},
-        ParseCase{"NameWithSpace", "place a\n1 2 40 40\n3 4 50 60", false, 2,
+        ParseCase{"WrongItemCount",
+                  "place_a\n1 2 40 40",
+                  false,
+                  1,
+                  {"c.txt: has 1 item lines, a level has 2"}},
+        ParseCase{"NameWithSpace",
+                  "place a\n1 2 40 40\n3 4 50 60",
+                  false,
+                  2,
                   {"c.txt:1: the level name term \"place a\" contains a space"}},
-        ParseCase{"NotANumber", "place_a\n1 2 4O 40\n3 4 50 60", false, 1,
+        ParseCase{"NotANumber",
+                  "place_a\n1 2 4O 40\n3 4 50 60",
+                  false,
+                  1,
                   {"c.txt:2: item 1: expected four integers \"x y w h\""}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 

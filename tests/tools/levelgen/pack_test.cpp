@@ -15,7 +15,8 @@ protected:
     static void SetUpTestSuite() {
         content = std::make_unique<Content>();
         Problems problems;
-        loaded = loadContent(defaultSources(std::string(LB_SOURCE_DIR) + "/data"), *content, problems);
+        loaded =
+            loadContent(defaultSources(std::string(LB_SOURCE_DIR) + "/data"), *content, problems);
         for (const Problem& p : problems) ADD_FAILURE() << p.text();
     }
     static void TearDownTestSuite() { content.reset(); }
@@ -72,9 +73,12 @@ TEST(UiTable, FillsInTheVersionAndRejectsMissingLanguages) {
     const std::string header = "key,de,en,es,fr,it,ja,ko,pt,ru,zh\n";
     OutputFile out;
     Problems problems;
-    EXPECT_TRUE(uiTable(header + "ui_version,V {version},V {version},a,b,c,d,e,f,g,h\n", "1.2.3", out, problems));
+    EXPECT_TRUE(uiTable(header + "ui_version,V {version},V {version},a,b,c,d,e,f,g,h\n", "1.2.3",
+                        out, problems));
     const std::string text(out.bytes.begin(), out.bytes.end());
-    EXPECT_EQ(text, "key,de,en,es,fr,it,ja,ko,pt,ru,zh\r\nui_version,V 1.2.3,V 1.2.3,a,b,c,d,e,f,g,h\r\n");
+    EXPECT_EQ(
+        text,
+        "key,de,en,es,fr,it,ja,ko,pt,ru,zh\r\nui_version,V 1.2.3,V 1.2.3,a,b,c,d,e,f,g,h\r\n");
     EXPECT_FALSE(uiTable(header + "ui_play,a,b,c,d,e,f,g,h,i, \n", "1", out, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].text(), "data/ui_strings.csv:2: ui_play has no zh text");
