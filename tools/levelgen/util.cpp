@@ -151,16 +151,20 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 namespace {
 char32_t lowerCp(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
-    if ((c >= 0xc0 && c <= 0xde && c != 0xd7)) return c + 32;    // Latin-1
-    if (c >= 0x100 && c <= 0x137 && (c % 2) == 0) return c + 1;  // Latin Extended-A, paired
-    if (c >= 0x410 && c <= 0x42f) return c + 32;                 // Cyrillic А..Я
-    if (c >= 0x400 && c <= 0x40f) return c + 80;                 // Ѐ..Џ
+    if ((c >= 0xc0 && c <= 0xde && c != 0xd7)) return c + 32;  // Latin-1
+    // Latin Extended-A pairs capital and small letter; which code point is the capital
+    // switches parity after U+0138.
+    if (((c >= 0x100 && c <= 0x137) || (c >= 0x14a && c <= 0x177)) && c % 2 == 0) return c + 1;
+    if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17e)) && c % 2 == 1) return c + 1;
+    if (c >= 0x410 && c <= 0x42f) return c + 32;  // Cyrillic А..Я
+    if (c >= 0x400 && c <= 0x40f) return c + 80;  // Ѐ..Џ
     return c;
 }
 char32_t upperCp(char32_t c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if ((c >= 0xe0 && c <= 0xfe && c != 0xf7)) return c - 32;
-    if (c >= 0x101 && c <= 0x137 && (c % 2) == 1) return c - 1;
+    if (((c >= 0x101 && c <= 0x137) || (c >= 0x14b && c <= 0x177)) && c % 2 == 1) return c - 1;
+    if (((c >= 0x13a && c <= 0x148) || (c >= 0x17a && c <= 0x17e)) && c % 2 == 0) return c - 1;
     if (c >= 0x430 && c <= 0x44f) return c - 32;
     if (c >= 0x450 && c <= 0x45f) return c - 80;
     return c;
@@ -195,8 +199,8 @@ std::string titleCase(std::string_view text, std::string_view lang) {
         return encodeUtf8(cps);
     }
     // English titles: capitalise every word except short function words inside the title.
-    static const char* const kSmall[] = {"a",  "an", "and", "as", "at",  "by", "for",
-                                         "in", "of", "on",  "or", "the", "to", "with"};
+    static const char* const kSmall[] = {"a",  "an", "and", "as", "at",   "by",  "for", "from",
+                                         "in", "of", "on",  "or", "over", "the", "to",  "with"};
     std::string out;
     std::vector<std::string> words = split(encodeUtf8(cps), ' ');
     for (size_t i = 0; i < words.size(); ++i) {
