@@ -108,10 +108,13 @@ std::vector<int> LookAlikes::groupsOf(std::string_view emoji) const {
     return out;
 }
 
-bool LookAlikes::alike(std::string_view a, std::string_view b) const {
+bool LookAlikes::alike(std::string_view a, std::string_view b, int* group) const {
     std::vector<int> ga = groupsOf(a), gb = groupsOf(b);
     for (int g : ga)
-        if (std::find(gb.begin(), gb.end(), g) != gb.end()) return true;
+        if (std::find(gb.begin(), gb.end(), g) != gb.end()) {
+            if (group) *group = g;
+            return true;
+        }
     return false;
 }
 

@@ -52,7 +52,8 @@ public:
     void parse(std::string_view text, const std::string& fileName, Problems& problems);
     // Indices of the groups the emoji belongs to, ascending.
     std::vector<int> groupsOf(std::string_view emoji) const;
-    bool alike(std::string_view a, std::string_view b) const;
+    // True when a and b share a group; group (when given) receives the first shared one.
+    bool alike(std::string_view a, std::string_view b, int* group = nullptr) const;
     const std::string& groupName(int g) const { return m_groups[size_t(g)].name; }
     size_t size() const { return m_groups.size(); }
 

@@ -132,11 +132,12 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
                 if (ei == emojiOfTerm.end()) continue;
                 for (size_t j = 0; j < i; ++j) {
                     auto ej = emojiOfTerm.find(level.items[j].term);
-                    if (ej != emojiOfTerm.end() && lookAlikes.alike(ei->second, ej->second))
+                    int group = -1;
+                    if (ej != emojiOfTerm.end() && lookAlikes.alike(ei->second, ej->second, &group))
                         problems.push_back({file, level.items[i].line,
                                             "item " + std::to_string(i + 1) + " " + ei->second +
                                                 " looks like item " + std::to_string(j + 1) + " " +
-                                                ej->second});
+                                                ej->second + " (" + lookAlikes.groupName(group) + ")"});
                 }
             }
         }
