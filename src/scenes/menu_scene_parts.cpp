@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "presentation/screen_fader.h"
+#include "scenes/art_names.h"
 
 namespace menu_parts {
 
@@ -41,14 +42,19 @@ void localize(lb::Text& text, const std::string& term, bool upperCase) {
 lb::Button* makeButton(lb::GameObject* parent, const std::string& name, const std::string& term,
                        lb::Vec2 size, lb::Vec2 position, int fontSize) {
     lb::Button* button = lb::ui::makeButton(parent, name, term, size, position);
-    if (lb::Sprite sprite = loadSpriteResource("ui/button")) {
+    if (lb::Sprite sprite = loadSpriteResource(art_names::kButton)) {
         button->getComponent<lb::Image>()->setSprite(sprite);
+        button->transition = lb::Transition::SpriteSwap;
+        button->setSpriteState({{}, loadSpriteResource(art_names::kButtonPressed), {}});
     }
     lb::Text* caption = button->gameObject().child(0)->getComponent<lb::Text>();
     caption->fontSize = fontSize;
     caption->alignment = lb::TextAnchor::MiddleCenter;
-    // One line; a caption too long for its button shrinks instead of wrapping.
+    // One line; a caption too long for its button shrinks instead of wrapping, and keeps clear
+    // of the button's rounded ends.
     caption->wrap = false;
+    caption->transform().stretchToParent();
+    caption->transform().setSizeDelta({-36.0f, 0.0f});
     caption->setColor({1.0f, 1.0f, 1.0f, 1.0f});
     caption->effect = lb::TextEffect::Shadow;
     localize(*caption, term);
@@ -66,7 +72,7 @@ lb::Text* makeText(lb::GameObject* parent, const std::string& name, const std::s
 lb::GameObject* makePanel(lb::GameObject* parent, const std::string& name, lb::Vec2 size,
                           lb::Vec2 position) {
     lb::Image* panel = lb::ui::makeImage(parent, name, size, position, {1.0f, 0.97f, 0.9f, 1.0f},
-                                         loadSpriteResource("ui/panel"));
+                                         loadSpriteResource(art_names::kPanel));
     return &panel->gameObject();
 }
 

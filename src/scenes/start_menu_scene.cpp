@@ -22,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_factory.h"
+#include "scenes/art_names.h"
 #include "scenes/menu_panel_animation.h"
 #include "scenes/menu_scene_parts.h"
 
@@ -116,8 +117,8 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
     flag->preserveAspect = true;
     DropdownSelectLanguage* flagger = dropdown->gameObject().addComponent<DropdownSelectLanguage>();
     flagger->image = flag;
-    for (int i = 0; i < 12; ++i)
-        flagger->flags.push_back(loadSpriteResource("ui/flag_" + std::to_string(i)));
+    for (int i = 0; i < art_names::kFlagCount; ++i)
+        flagger->flags.push_back(loadSpriteResource(art_names::kFlags[i]));
 
     bind(makeButton(page, "button_language_close", "ui_back", kSmallButton, {0, -300}), menu,
          &Start_menu::closeSelectLanguage);
@@ -190,14 +191,14 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
     lb::GameObject* root = &canvas->gameObject();
 
     lb::Image* background = lb::ui::makeImage(root, "background", {0, 0}, {}, kWhite,
-                                              loadSpriteResource("ui/menu_background"));
+                                              loadSpriteResource(art_names::kMenuBackground));
     background->transform().stretchToParent();
     lb::Image* cloud = lb::ui::makeImage(root, "cloud", {420, 210}, {-620, 360}, kWhite,
-                                         loadSpriteResource("ui/cloud"));
+                                         loadSpriteResource(art_names::kCloud));
     cloud->preserveAspect = true;
     cloud->raycastTarget = false;
     lb::Image* icon = lb::ui::makeImage(root, "icon", {240, 240}, {0, 300}, kWhite,
-                                        loadSpriteResource("ui/icon"));
+                                        loadSpriteResource(art_names::kIcon));
     icon->preserveAspect = true;
     lb::Text* title =
         lb::ui::makeText(root, "title", "Lookabout", {1400, 170}, {0, 100}, 130, kWhite);
