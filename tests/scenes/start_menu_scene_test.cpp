@@ -144,6 +144,7 @@ TEST(StartMenuScene, Screenshots) {
     ASSERT_TRUE(h.app->tap("dropdown_language"));
     h.app->stepFrames(30);
     EXPECT_TRUE(h.app->screenshot(screenshotPath("language_list.png").string()));
+    h.component<lb::Dropdown>("dropdown_language")->hide();
     h.component<lb::Dropdown>("dropdown_language")->setValue(5);  // Japanese
     h.app->stepFrames(30);
     EXPECT_TRUE(h.app->screenshot(screenshotPath("language_page_ja.png").string()));
