@@ -7,10 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/font_stack.h"
-#if __has_include("platform/text/localization.h")
 #include "platform/text/localization.h"
-#define LB_HAVE_LOCALIZATION 1
-#endif
 
 namespace lb {
 
@@ -20,10 +17,8 @@ Text::Text() {
 
 std::string Text::language() const {
     if (!lang.empty()) return lang;
-#ifdef LB_HAVE_LOCALIZATION
     if (Engine::exists())
         if (Localization* l = engine().localization()) return l->currentCode();
-#endif
     return "en";
 }
 
