@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
@@ -119,6 +120,20 @@ void Dropdown::show() {
             tmpl && tmpl->transform().rectData()) {
             lr = *tmpl->transform().rectData();
             lr.sizeDelta.y = std::min(lr.sizeDelta.y, contentHeight);
+        }
+        // Where the screen ends below the dropdown, the list opens upwards instead.
+        {
+            const Transform& t = transform();
+            const Rect own = t.localRect();
+            const float bottom = t.transformPoint({own.x, own.y, 0}).y;
+            const float height = lr.sizeDelta.y * t.lossyScale().y;
+            const float screenBottom = -0.5f * static_cast<float>(engine().screenHeight());
+            if (bottom - height - 4.0f * t.lossyScale().y < screenBottom) {
+                lr.anchorMin = {0, 1};
+                lr.anchorMax = {1, 1};
+                lr.pivot = {0.5f, 0.0f};
+                lr.anchoredPosition = {0, 4};
+            }
         }
         auto* lc = list->addComponent<Canvas>();
         lc->overrideSorting = true;

@@ -171,11 +171,24 @@ void HeadlessApp::pushSdlEvent(const SDL_Event& event) {
     translateSdlEvent(event, *m_input, m_engine.screenWidth(), m_engine.screenHeight());
 }
 
-bool HeadlessApp::screenshot(const std::string& path) {
-    if (!m_renderer) return false;
+void HeadlessApp::renderNow() {
+    if (!m_renderer) return;
     m_render->buildFrame();
     m_render->rasterizeFrame();
     SDL_RenderFlush(m_renderer);
+}
+
+Color HeadlessApp::pixel(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return {0, 0, 0, 0};
+    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(reinterpret_cast<const uint32_t*>(row)[x], m_surface->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+bool HeadlessApp::screenshot(const std::string& path) {
+    if (!m_renderer) return false;
+    renderNow();
     if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
         log("screenshot: cannot write " + path + ": " + IMG_GetError());
         return false;
