@@ -6,6 +6,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -235,16 +236,22 @@ std::vector<std::string> FontStack::breakLines(std::string_view text, int face, 
     return lines;
 }
 
-TexturePtr FontStack::renderLine(const std::string& text, int face, int pixelSize, int outline) {
+TexturePtr FontStack::renderLine(const std::string& text, int face, int pixelSize, int outline,
+                                 Color color) {
     if (text.empty()) return nullptr;
-    Key key{text, face, pixelSize, outline};
+    const auto byte = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    const SDL_Color rgb{byte(color.r), byte(color.g), byte(color.b), 255};
+    const uint32_t packed = (uint32_t{rgb.r} << 16) | (uint32_t{rgb.g} << 8) | rgb.b;
+    Key key{text, face, pixelSize, outline, packed};
     if (auto it = m_cache.find(key); it != m_cache.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second.lruPos);
         return it->second.texture;
     }
     TTF_Font* f = font(face, pixelSize, outline);
     if (!f) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), rgb);
     if (!s) return nullptr;
     auto texture = std::make_shared<Texture>(s);
     const size_t bytes = static_cast<size_t>(texture->width()) * texture->height() * 4;

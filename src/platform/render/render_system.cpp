@@ -215,6 +215,15 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
     const bool axisAligned =
         c[0].y == c[1].y && c[0].x == c[3].x && c[2].x == c[1].x && c[2].y == c[3].y;
     const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    if (axisAligned && !q.texture) {
+        // A plain colour: a fill, far cheaper than stretching a texture in software.
+        const SDL_FRect rect{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y),
+                             std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
+        SDL_SetRenderDrawBlendMode(m_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+        SDL_RenderFillRectF(m_renderer, &rect);
+        return;
+    }
     if (axisAligned) {
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, a);
@@ -231,8 +240,14 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
                            std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (q.pixelSnap) {
+            // Drawn at its own size it is a plain copy, not a stretch; glyphs stay sharp.
             dst.x = std::round(dst.x);
             dst.y = std::round(dst.y);
+            if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.5f &&
+                std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f) {
+                dst.w = static_cast<float>(src.w);
+                dst.h = static_cast<float>(src.h);
+            }
         }
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_renderer, t, &src, &dst);

@@ -102,6 +102,16 @@ Color Texture::pixel(int x, int y) const {
 
 void Texture::apply() {
     ++m_version;
+    // A picture made in code without see-through pixels is copied without blending.
+    m_opaque = false;
+    if (!m_surface) return;
+    for (int y = 0; y < m_height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch);
+        for (int x = 0; x < m_width; ++x)
+            if ((row[x] >> 24) != 0xFF) return;
+    }
+    m_opaque = true;
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {

@@ -11,6 +11,13 @@
 
 namespace lb {
 
+namespace {
+// Lines carry their colour already; only the alpha is left for drawing.
+Color alphaOnly(Color c) {
+    return {1.0f, 1.0f, 1.0f, c.a};
+}
+}  // namespace
+
 Text::Text() {
     setColor({0.0f, 0.0f, 0.0f, 1.0f});
 }
@@ -134,7 +141,7 @@ void Text::draw(DrawList& list, const DrawState& state) {
     for (size_t i = 0; i < lay.lines.size(); ++i) {
         const std::string& line = lay.lines[i];
         if (line.empty()) continue;
-        TexturePtr tex = fonts.renderLine(line, lay.face, lay.pixelSize, 0);
+        TexturePtr tex = fonts.renderLine(line, lay.face, lay.pixelSize, 0, base);
         if (!tex) continue;
         const float w = static_cast<float>(tex->width()) / scale;
         const float h = static_cast<float>(tex->height()) / scale;
@@ -146,16 +153,18 @@ void Text::draw(DrawList& list, const DrawState& state) {
 
         if (this->effect == TextEffect::Shadow && effect.a > 0.0f) {
             const Rect shadow{quad.x + effectDistance.x, quad.y + effectDistance.y, w, h};
-            list.addRect(state, shadow, tex, {0, 0, 1, 1}, effect, true);
+            if (TexturePtr dark = fonts.renderLine(line, lay.face, lay.pixelSize, 0, effect))
+                list.addRect(state, shadow, dark, {0, 0, 1, 1}, alphaOnly(effect), true);
         } else if (outlinePx > 0) {
-            if (TexturePtr ring = fonts.renderLine(line, lay.face, lay.pixelSize, outlinePx)) {
+            if (TexturePtr ring =
+                    fonts.renderLine(line, lay.face, lay.pixelSize, outlinePx, effect)) {
                 const float o = static_cast<float>(outlinePx) / scale;
                 const Rect outer{quad.x - o, quad.y - o, static_cast<float>(ring->width()) / scale,
                                  static_cast<float>(ring->height()) / scale};
-                list.addRect(state, outer, ring, {0, 0, 1, 1}, effect, true);
+                list.addRect(state, outer, ring, {0, 0, 1, 1}, alphaOnly(effect), true);
             }
         }
-        list.addRect(state, quad, tex, {0, 0, 1, 1}, base, true);
+        list.addRect(state, quad, tex, {0, 0, 1, 1}, alphaOnly(base), true);
     }
 }
 

@@ -53,7 +53,7 @@ HeadlessApp::~HeadlessApp() {
 
 void HeadlessApp::makeTarget() {
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_options.width, m_options.height, 32,
-                                               SDL_PIXELFORMAT_ARGB8888);
+                                               SDL_PIXELFORMAT_RGB888);
     if (!m_surface) {
         log(std::string("headless: cannot make a surface: ") + SDL_GetError());
         return;
