@@ -98,6 +98,21 @@ size_t sequenceLength(unsigned char c) {
     return 1;
 }
 
+uint32_t decode(std::string_view s, size_t i, size_t len);
+
+// Length of the character at i; a broken or over-long sequence counts as one byte, so it can
+// never swallow the byte after it or pass for a space.
+size_t validLength(std::string_view s, size_t i) {
+    const size_t len = sequenceLength(static_cast<unsigned char>(s[i]));
+    if (len == 1 || i + len > s.size()) return 1;
+    for (size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const uint32_t cp = decode(s, i, len);
+    if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
+    return len;
+}
+
 uint32_t decode(std::string_view s, size_t i, size_t len) {
     const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
     if (i + len > s.size()) return 0xFFFD;
@@ -162,7 +177,7 @@ std::vector<Token> tokenize(std::string_view para) {
         word.clear();
     };
     for (size_t i = 0; i < para.size();) {
-        const size_t len = sequenceLength(static_cast<unsigned char>(para[i]));
+        const size_t len = validLength(para, i);
         const uint32_t cp = decode(para, i, len);
         const std::string_view ch = para.substr(i, len);
         i += len;

@@ -24,7 +24,7 @@ UiSystem* UiSystem::current() {
 
 void UiSystem::processInput() {
     // Before taps are resolved, so a resized screen is hit where it is drawn.
-    forceUpdateCanvases();
+    for (Canvas* c : m_engine.scenes().findComponents<Canvas>(true)) c->updateRect();
 }
 
 void UiSystem::afterRoutines() {

@@ -61,6 +61,9 @@ SdlApp::SdlApp(Options options) : m_options(std::move(options)) {
         log(std::string("cannot make a renderer: ") + SDL_GetError());
         return;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0)
+        log(std::string("renderer: ") + (info.name ? info.name : "?"));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_engine.setScreenSize(w, h);
