@@ -3,6 +3,10 @@
 
 #include <map>
 
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/resources.h"
+
 namespace lb {
 
 namespace {
@@ -35,6 +39,15 @@ Sprite Sprite::load(const std::string& path) {
     Sprite s(texture);
     s.m_path = path;
     return s;
+}
+
+Sprite Sprite::fromResources(std::string_view gamePath) {
+    if (!Engine::exists() || !engine().resources()) {
+        log("no resources to load " + std::string(gamePath) + " from");
+        return {};
+    }
+    const auto file = engine().resources()->find(gamePath, Resources::Kind::Sprite);
+    return file ? load(file->string()) : Sprite{};
 }
 
 void Sprite::trimCache() {
