@@ -173,7 +173,10 @@ std::vector<Token> tokenize(std::string_view para) {
     std::string word;
     bool space = false;
     auto flush = [&] {
-        if (!word.empty()) out.push_back({word, space}), space = false;
+        if (!word.empty()) {
+            out.push_back({word, space});
+            space = false;
+        }
         word.clear();
     };
     for (size_t i = 0; i < para.size();) {

@@ -32,6 +32,13 @@ Affine uiToScreen(int w, int h) {
     return m;
 }
 
+// Puts a range in ascending order, noting the reversal as a flip.
+void ordered(float& lo, float& hi, int& flip, int axisFlip) {
+    if (hi >= lo) return;
+    std::swap(lo, hi);
+    flip ^= axisFlip;
+}
+
 float pixelScaleOf(const Affine& m) {
     return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
 }
@@ -229,11 +236,12 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         SDL_SetTextureAlphaMod(t, a);
         int flip = SDL_FLIP_NONE;
         float x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
-        if (x1 < x0) std::swap(x0, x1), flip ^= SDL_FLIP_HORIZONTAL;
-        if (y1 < y0) std::swap(y0, y1), flip ^= SDL_FLIP_VERTICAL;
+        // A mirrored quad or a mirrored part of the texture: copy it flipped.
+        ordered(x0, x1, flip, SDL_FLIP_HORIZONTAL);
+        ordered(y0, y1, flip, SDL_FLIP_VERTICAL);
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.w, v0 = q.uv.y, v1 = q.uv.y + q.uv.h;
-        if (u1 < u0) std::swap(u0, u1), flip ^= SDL_FLIP_HORIZONTAL;
-        if (v1 < v0) std::swap(v0, v1), flip ^= SDL_FLIP_VERTICAL;
+        ordered(u0, u1, flip, SDL_FLIP_HORIZONTAL);
+        ordered(v0, v1, flip, SDL_FLIP_VERTICAL);
         const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
                            static_cast<int>(std::lround(v0 * th)),
                            std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
@@ -254,6 +262,32 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         else
             SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0.0, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // A turned rectangle (any turn of a UI object or sprite): a rotated copy. SDL's software
+    // triangles take a short cut for quads that loses quarter turns, so rectangles avoid them.
+    const Vec2 ex = c[1] - c[0], ey = c[3] - c[0];
+    const float lenX = std::sqrt(ex.x * ex.x + ex.y * ex.y);
+    const float lenY = std::sqrt(ey.x * ey.x + ey.y * ey.y);
+    const float dot = ex.x * ey.x + ex.y * ey.y;
+    if (lenX > 0.0f && lenY > 0.0f && std::fabs(dot) <= 1e-3f * lenX * lenY) {
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        float u0 = q.uv.x, u1 = q.uv.x + q.uv.w, v0 = q.uv.y, v1 = q.uv.y + q.uv.h;
+        int flip = SDL_FLIP_NONE;
+        ordered(u0, u1, flip, SDL_FLIP_HORIZONTAL);
+        ordered(v0, v1, flip, SDL_FLIP_VERTICAL);
+        // Edge y turned the other way round from edge x: a mirror image.
+        if (ex.x * ey.y - ex.y * ey.x < 0.0f) flip ^= SDL_FLIP_VERTICAL;
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
+                           static_cast<int>(std::lround(v0 * th)),
+                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                           std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+        const Vec2 centre{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+        const SDL_FRect dst{centre.x - lenX * 0.5f, centre.y - lenY * 0.5f, lenX, lenY};
+        const double angle = std::atan2(ex.y, ex.x) * 180.0 / 3.14159265358979323846;
+        SDL_RenderCopyExF(m_renderer, t, &src, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
         return;
     }
     SDL_SetTextureColorMod(t, 255, 255, 255);

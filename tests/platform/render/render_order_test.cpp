@@ -149,3 +149,33 @@ TEST(RenderOrder, TexturesUploadOncePerRendererAndAgainOnlyAfterApply) {
     EXPECT_EQ(app.pixel(960, 540), kGreen);
     EXPECT_EQ(tex->textureFor(app.renderSystem().renderer()), first) << "updated in place";
 }
+
+TEST(RenderOrder, MirroredAndTurnedPicturesLandWhereTheirTransformSays) {
+    HeadlessApp app;
+    auto tex = std::make_shared<Texture>(2, 1);
+    tex->setPixel(0, 0, kRed);  // left
+    tex->setPixel(1, 0, kGreen);
+    tex->apply();
+    app.registerScene("m", [&](Scene&) {
+        createObject("cam")->addComponent<Camera>()->setBackgroundColor(kBlack);
+        auto* sr = createObject("mirrored")->addComponent<SpriteRenderer>();
+        sr->sprite = Sprite(tex, 0.5f);  // 4 x 2 world units, centred
+        sr->flipX = true;
+        Canvas* c = ui::makeCanvas("c");
+        Image* turned =
+            ui::makeImage(&c->gameObject(), "turned", {200, 100}, {0, 300}, kWhite, Sprite(tex));
+        turned->transform().setLocalRotation(90.0f);  // left end now at the bottom
+    });
+    ASSERT_TRUE(app.loadScene("m"));
+    app.renderNow();
+    // Size 5: 108 px per unit; the sprite spans x 960 +- 216 and y 540 +- 108.
+    EXPECT_EQ(app.pixel(960 - 150, 540), kGreen);
+    EXPECT_EQ(app.pixel(960 + 150, 540), kRed);
+    // Turned a quarter counter-clockwise about its centre at screen (960, 240).
+    const Color low = app.pixel(960, 240 + 70);
+    const Color high = app.pixel(960, 240 - 70);
+    EXPECT_GT(low.r, 0.9f);
+    EXPECT_LT(low.g, 0.1f);
+    EXPECT_GT(high.g, 0.9f);
+    EXPECT_LT(high.r, 0.1f);
+}
