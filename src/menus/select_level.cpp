@@ -6,7 +6,6 @@
 
 #include "audio/audio_intro_controller.h"
 #include "menus/item_level.h"
-#include "menus/sprite_resource.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -14,6 +13,7 @@
 #include "platform/text/case.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "session/level_manager.h"
 #include "session/preference_keys.h"
@@ -71,7 +71,8 @@ lb::Routine Select_level::initializeCor() {
         item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
         item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
 
-        const lb::Sprite preview = loadSpriteResource("levels\\" + std::to_string(i) + "\\preview");
+        const lb::Sprite preview =
+            lb::Sprite::fromResources("levels\\" + std::to_string(i) + "\\preview");
         if (preview) item->child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
 
         item->getComponent<Item_level>()->index = i;

@@ -3,13 +3,13 @@
 
 #include "audio/audio_intro_controller.h"
 #include "menus/localized_text.h"
-#include "menus/sprite_resource.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "presentation/screen_fader.h"
@@ -42,10 +42,10 @@ void localize(lb::Text& text, const std::string& term, bool upperCase) {
 lb::Button* makeButton(lb::GameObject* parent, const std::string& name, const std::string& term,
                        lb::Vec2 size, lb::Vec2 position, int fontSize) {
     lb::Button* button = lb::ui::makeButton(parent, name, term, size, position);
-    if (lb::Sprite sprite = loadSpriteResource(art_names::kButton)) {
+    if (lb::Sprite sprite = lb::Sprite::fromResources(art_names::kButton)) {
         button->getComponent<lb::Image>()->setSprite(sprite);
         button->transition = lb::Transition::SpriteSwap;
-        button->setSpriteState({{}, loadSpriteResource(art_names::kButtonPressed), {}});
+        button->setSpriteState({{}, lb::Sprite::fromResources(art_names::kButtonPressed), {}});
     }
     lb::Text* caption = button->gameObject().child(0)->getComponent<lb::Text>();
     caption->fontSize = fontSize;
@@ -72,7 +72,7 @@ lb::Text* makeText(lb::GameObject* parent, const std::string& name, const std::s
 lb::GameObject* makePanel(lb::GameObject* parent, const std::string& name, lb::Vec2 size,
                           lb::Vec2 position) {
     lb::Image* panel = lb::ui::makeImage(parent, name, size, position, {1.0f, 0.97f, 0.9f, 1.0f},
-                                         loadSpriteResource(art_names::kPanel));
+                                         lb::Sprite::fromResources(art_names::kPanel));
     return &panel->gameObject();
 }
 

@@ -3,13 +3,13 @@
 
 #include "menus/item_level.h"
 #include "menus/select_level.h"
-#include "menus/sprite_resource.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/art_names.h"
@@ -33,7 +33,7 @@ void buildEntry(lb::GameObject& root) {
     // Pinned to the content's top-left corner, so an entry's local position is its top-left.
     lb::ui::place(root, {0.0f, 1.0f}, kEntrySize, {}, {0.0f, 1.0f});
     lb::Image* frame = root.addComponent<lb::Image>();
-    frame->setSprite(loadSpriteResource(art_names::kListEntry));
+    frame->setSprite(lb::Sprite::fromResources(art_names::kListEntry));
     lb::Button* button = root.addComponent<lb::Button>();
     Item_level* item = root.addComponent<Item_level>();
     button->onClick.add(*item, [ref = lb::Ref<Item_level>(item)] { ref->loadLevel(); });
@@ -63,7 +63,7 @@ void buildEntry(lb::GameObject& root) {
     time->raycastTarget = false;
 
     // 3-5: the stars, shown by the builder as earned.
-    const lb::Sprite star = loadSpriteResource(art_names::kStar);
+    const lb::Sprite star = lb::Sprite::fromResources(art_names::kStar);
     for (int s = 0; s < 3; ++s) {
         lb::Image* image = lb::ui::makeImage(&root, "star_" + std::to_string(s + 1), {100, 100}, {},
                                              {1, 1, 1, 1}, star);
@@ -76,7 +76,7 @@ void buildEntry(lb::GameObject& root) {
 
     // 6: the lock overlay; the builder removes it, every level being open.
     lb::Image* lock = lb::ui::makeImage(&root, "lock", {0, 0}, {}, {1, 1, 1, 1},
-                                        loadSpriteResource(art_names::kLock));
+                                        lb::Sprite::fromResources(art_names::kLock));
     lock->transform().stretchToParent();
 }
 
@@ -93,8 +93,9 @@ void buildScene(lb::Scene&) {
     lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.5f);
     lb::GameObject* root = &canvas->gameObject();
 
-    lb::Image* background = lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
-                                              loadSpriteResource(art_names::kMenuBackground));
+    lb::Image* background =
+        lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
+                          lb::Sprite::fromResources(art_names::kMenuBackground));
     background->transform().stretchToParent();
     background->raycastTarget = false;
 
@@ -106,10 +107,10 @@ void buildScene(lb::Scene&) {
     // The loading bar; its fill spans the bar at an x scale of 100.
     lb::Image* bar =
         lb::ui::makeImage(root, "loading_bar", {904, 52}, {0, 0}, {0.25f, 0.18f, 0.12f, 0.85f},
-                          loadSpriteResource(art_names::kLoadingBar));
-    lb::Image* fill =
-        lb::ui::makeImage(&bar->gameObject(), "loading_line", {8.8f, 40}, {},
-                          {0.98f, 0.76f, 0.22f, 1.0f}, loadSpriteResource(art_names::kLoadingFill));
+                          lb::Sprite::fromResources(art_names::kLoadingBar));
+    lb::Image* fill = lb::ui::makeImage(&bar->gameObject(), "loading_line", {8.8f, 40}, {},
+                                        {0.98f, 0.76f, 0.22f, 1.0f},
+                                        lb::Sprite::fromResources(art_names::kLoadingFill));
     lb::ui::place(fill->gameObject(), {0.0f, 0.5f}, {8.8f, 40}, {12, 0}, {0.0f, 0.5f});
     fill->transform().setLocalScale({0.0f, 1.0f, 1.0f});
     menu_parts::makeText(&bar->gameObject(), "loading_text", "ui_loading", {900, 70}, {0, 80}, 44,

@@ -7,7 +7,6 @@
 #include "menus/dropdown_select_language.h"
 #include "menus/localized_text.h"
 #include "menus/message_invite_beta_test.h"
-#include "menus/sprite_resource.h"
 #include "menus/start_menu.h"
 #include "menus/ui_language.h"
 #include "platform/core/engine.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_factory.h"
@@ -118,7 +118,7 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
     DropdownSelectLanguage* flagger = dropdown->gameObject().addComponent<DropdownSelectLanguage>();
     flagger->image = flag;
     for (int i = 0; i < art_names::kFlagCount; ++i)
-        flagger->flags.push_back(loadSpriteResource(art_names::kFlags[i]));
+        flagger->flags.push_back(lb::Sprite::fromResources(art_names::kFlags[i]));
 
     bind(makeButton(page, "button_language_close", "ui_back", kSmallButton, {0, -300}), menu,
          &Start_menu::closeSelectLanguage);
@@ -190,15 +190,16 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
     lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.5f);
     lb::GameObject* root = &canvas->gameObject();
 
-    lb::Image* background = lb::ui::makeImage(root, "background", {0, 0}, {}, kWhite,
-                                              loadSpriteResource(art_names::kMenuBackground));
+    lb::Image* background =
+        lb::ui::makeImage(root, "background", {0, 0}, {}, kWhite,
+                          lb::Sprite::fromResources(art_names::kMenuBackground));
     background->transform().stretchToParent();
     lb::Image* cloud = lb::ui::makeImage(root, "cloud", {420, 210}, {-620, 360}, kWhite,
-                                         loadSpriteResource(art_names::kCloud));
+                                         lb::Sprite::fromResources(art_names::kCloud));
     cloud->preserveAspect = true;
     cloud->raycastTarget = false;
     lb::Image* icon = lb::ui::makeImage(root, "icon", {240, 240}, {0, 300}, kWhite,
-                                        loadSpriteResource(art_names::kIcon));
+                                        lb::Sprite::fromResources(art_names::kIcon));
     icon->preserveAspect = true;
     lb::Text* title =
         lb::ui::makeText(root, "title", "Lookabout", {1400, 170}, {0, 100}, 130, kWhite);
