@@ -1,0 +1,46 @@
+// Whole-process cost figures: time to the first presented frame, CPU time per frame, peak memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lb {
+
+// Wall seconds since the kernel started this process (exec, dynamic linking and static
+// construction included), at the kernel's clock-tick grain (10 ms on most systems).
+double secondsSinceProcessStart();
+// CPU seconds the calling thread has used; the main loop's own cost, blind to sleeps and vsync.
+double threadCpuSeconds();
+// The process's peak resident memory in KiB (VmHWM), or ru_maxrss where /proc is missing.
+int64_t peakResidentKiB();
+// The resident memory right now in KiB (VmRSS); 0 when unknown.
+int64_t residentKiB();
+
+// Collects one run's figures and writes them as one JSON line, so the game and the plain-SDL
+// floor program report in the same shape and a script can divide one by the other.
+class FrameCost {
+public:
+    // Call right after the first frame has been presented.
+    void markFirstFrame();
+    // Brackets one frame: events, update, draw and present.
+    void beginFrame();
+    void endFrame();
+
+    int frames() const { return static_cast<int>(m_frameSeconds.size()); }
+    double firstFrameMs() const { return m_firstFrameMs; }
+    // The q-quantile (0..1) of the per-frame CPU times in milliseconds, nearest rank; 0 with no
+    // frames.
+    double frameCpuMs(double q) const;
+
+    // {"program":..,"scene":..,"level":..,"frames":..,"first_frame_ms":..,
+    //  "frame_cpu_median_ms":..,"frame_cpu_p99_ms":..,"peak_rss_kib":..}; level 0 is left out.
+    std::string json(const std::string& program, const std::string& scene, int level) const;
+
+private:
+    double m_firstFrameMs = 0.0;
+    double m_frameStart = 0.0;
+    std::vector<double> m_frameSeconds;
+};
+
+}  // namespace lb
