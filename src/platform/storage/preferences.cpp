@@ -85,6 +85,22 @@ ReadResult failed(sqlite3* db, int rc, std::string& why) {
     return isCorruption(rc) ? ReadResult::Unreadable : ReadResult::Failed;
 }
 
+// A path as the file part of an SQLite URI: characters with a meaning there are escaped.
+std::string uriPath(const fs::path& path) {
+    std::string out;
+    for (const char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#' || c == '&' || c == '=' ||
+            static_cast<unsigned char>(c) < 0x21) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std::less<>>& out,
                      std::string& why) {
     int64_t applicationId = 0;
@@ -270,8 +286,14 @@ bool Preferences::open(const fs::path& file) {
     Values loaded;
     std::string error;
     if (!connect(loaded, error)) {
+        // The progress must still show, and a best time this run beats must be measured
+        // against the stored one, not against nothing: read what the file holds if it can be
+        // read at all (a read-only folder, a write-protected card).
+        const bool read = readOnly(m_values);
         log("preferences: cannot open " + m_path.string() + ": " + error +
-            "; keeping preferences in memory and retrying at every change");
+            (read ? "; read " + std::to_string(m_values.size()) + " keys from it, keeping changes"
+                  : "; keeping preferences") +
+            " in memory and retrying at every change");
         m_writeFailing = true;
         return false;
     }
@@ -361,6 +383,29 @@ bool Preferences::connect(Values& loaded, std::string& error) {
         m_erase = erase;
         loaded = std::move(values);
         return true;
+    }
+    return false;
+}
+
+bool Preferences::readOnly(Values& loaded) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(m_path, ec)) return false;
+    // A WAL store normally needs its shared-memory file, which a read-only folder cannot get:
+    // the plain read-only open covers a folder where it is left over, "immutable" the rest
+    // (a store closed cleanly has no journal, so nothing is missed).
+    const std::string plain = "file:" + uriPath(m_path) + "?mode=ro";
+    for (const std::string& uri : {plain, plain + "&immutable=1"}) {
+        sqlite3* db = nullptr;
+        const int rc =
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Values values;
+        std::string why;
+        const bool ok = rc == SQLITE_OK && readStore(db, values, why) == ReadResult::Ok;
+        sqlite3_close_v2(db);
+        if (ok) {
+            loaded = std::move(values);
+            return true;
+        }
     }
     return false;
 }

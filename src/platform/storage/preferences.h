@@ -24,7 +24,8 @@ namespace lb {
 // Trouble never stops play. A file that is not a readable store of ours is moved aside to
 // "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place. A
 // file that cannot be opened or written (missing folder, read-only place, full disk) leaves the
-// store working in memory: the failure is logged once, every later flush tries again, and the
+// store working in memory, starting from what the file holds when it can still be read: the
+// failure is logged once, every later flush tries again, and the
 // first one that gets through writes everything and logs that it did.
 class Preferences {
 public:
@@ -85,6 +86,8 @@ private:
     // false with the reason in error and leaves no connection.
     bool connect(Values& loaded, std::string& error);
     void disconnect();
+    // Reads the file without writing anything next to it; false when that fails too.
+    bool readOnly(Values& loaded) const;
     bool isStillAtPath() const;
     bool writePending(std::string& error);
     void noteWriteFailure(const std::string& error);
