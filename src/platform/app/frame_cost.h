@@ -26,6 +26,8 @@ public:
     // Brackets one frame: events, update, draw and present.
     void beginFrame();
     void endFrame();
+    // A frame's CPU seconds measured elsewhere (another clock, a replayed log).
+    void addFrameSeconds(double seconds) { m_frameSeconds.push_back(seconds); }
 
     int frames() const { return static_cast<int>(m_frameSeconds.size()); }
     double firstFrameMs() const { return m_firstFrameMs; }

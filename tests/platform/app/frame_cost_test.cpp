@@ -1,0 +1,61 @@
+// The cost figures: nearest-rank quantiles of frame times and the JSON line's shape.
+#include "platform/app/frame_cost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct QuantileCase {
+    std::vector<double> frameMs;
+    double q;
+    double expectedMs;
+};
+
+TEST(FrameCost, QuantilesAreNearestRank) {
+    const QuantileCase cases[] = {
+        {{}, 0.5, 0.0},
+        {{7.0}, 0.5, 7.0},
+        {{7.0}, 0.99, 7.0},
+        {{4.0, 1.0, 3.0, 2.0}, 0.5, 2.0},
+        {{4.0, 1.0, 3.0, 2.0}, 0.99, 4.0},
+        {{4.0, 1.0, 3.0, 2.0}, 0.0, 1.0},
+        {{4.0, 1.0, 3.0, 2.0}, 1.5, 4.0},
+    };
+    for (const QuantileCase& c : cases) {
+        lb::FrameCost cost;
+        for (const double ms : c.frameMs) cost.addFrameSeconds(ms / 1000.0);
+        EXPECT_NEAR(cost.frameCpuMs(c.q), c.expectedMs, 1e-9)
+            << c.frameMs.size() << " frames, q " << c.q;
+    }
+}
+
+TEST(FrameCost, OneSlowFrameInAHundredIsThePercentile) {
+    lb::FrameCost cost;
+    for (int i = 0; i < 99; ++i) cost.addFrameSeconds(0.002);
+    cost.addFrameSeconds(0.050);
+    EXPECT_NEAR(cost.frameCpuMs(0.5), 2.0, 1e-9);
+    EXPECT_NEAR(cost.frameCpuMs(0.99), 2.0, 1e-9);
+    cost.addFrameSeconds(0.050);
+    EXPECT_NEAR(cost.frameCpuMs(0.99), 50.0, 1e-9);
+}
+
+TEST(FrameCost, JsonLineNamesEveryFigure) {
+    lb::FrameCost cost;
+    cost.addFrameSeconds(0.001);
+    cost.markFirstFrame();
+    const std::string line = cost.json("lookabout", "le\"vel", 12);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    for (const char* part :
+         {"{\"program\":\"lookabout\"", "\"scene\":\"le\\\"vel\"", "\"level\":12", "\"frames\":1",
+          "\"first_frame_ms\":", "\"frame_cpu_median_ms\":1.000", "\"frame_cpu_p99_ms\":1.000",
+          "\"peak_rss_kib\":"})
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+    EXPECT_EQ(cost.json("floor", "start_menu", 0).find("\"level\""), std::string::npos);
+    EXPECT_GT(lb::peakResidentKiB(), 0);
+    EXPECT_GE(lb::peakResidentKiB(), lb::residentKiB());
+    EXPECT_GT(lb::secondsSinceProcessStart(), 0.0);
+}
+
+}  // namespace
