@@ -1,0 +1,58 @@
+// The game on a data folder with pieces missing: the scenes still load and play, and the log
+// names each missing piece by its path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "support/menu_harness.h"
+#include "support/temp_folder.h"
+
+namespace lb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of `pack` made of links to its files, leaving out the files whose path relative to
+// the pack is in `missing`.
+void linkPackWithout(const fs::path& pack, const fs::path& to,
+                     const std::set<std::string>& missing) {
+    for (const auto& entry : fs::recursive_directory_iterator(pack)) {
+        const fs::path rel = fs::relative(entry.path(), pack);
+        if (entry.is_directory()) {
+            fs::create_directories(to / rel);
+        } else if (missing.count(rel.generic_string()) == 0) {
+            fs::create_symlink(entry.path(), to / rel);
+        }
+    }
+}
+
+bool logged(const std::string& part) {
+    for (const std::string& line : lb::Log::lines())
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(MissingResources, MenusPlayOnWithoutMusicAndPreviews) {
+    const fs::path pack = generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build made no level pack";
+    TempFolder dir;
+    linkPackWithout(pack, dir.path(),
+                    {"sounds/menu_music.ogg", "levels/1/preview.jpg", "levels/2/preview.jpg"});
+    MenuHarness game({}, {}, nullptr, dir.path());
+    game.boot("start_menu", 3);
+    EXPECT_TRUE(logged("menu_music")) << "the missing music is named";
+    ASSERT_TRUE(game.app->tap("button_play"));
+    ASSERT_TRUE(game.runUntilScene("select_level"));
+    game.finishList();
+    EXPECT_TRUE(game.app->isActive("scroll_view"));
+    EXPECT_TRUE(logged("levels\\1\\preview") || logged("levels/1/preview"));
+    EXPECT_TRUE(logged("levels\\2\\preview") || logged("levels/2/preview"));
+    EXPECT_FALSE(logged("levels\\3\\preview") || logged("levels/3/preview"));
+}
+
+}  // namespace
+}  // namespace lb::test
