@@ -5,6 +5,8 @@
 
 #include "platform/storage/preferences.h"
 #include "presentation/screen_fader.h"
+#include "session/level_manager.h"
+#include "session/preference_keys.h"
 
 #if __has_include("level/level.h")
 #include "level/level.h"
@@ -57,23 +59,36 @@ void InvariantWatch::checkFaders() {
     if (m_faderOutOfBounds >= 2) fail("fader balance beyond its bounds two frames in a row");
 }
 
+void InvariantWatch::checkBestTime(const std::string& key, int value) {
+    const auto before = m_bestTimes.find(key);
+    if (before != m_bestTimes.end() && before->second > 0 && value > before->second)
+        fail(key + " grew from " + std::to_string(before->second) + " to " + std::to_string(value));
+}
+
 void InvariantWatch::checkBestTimes() {
     const lb::Preferences* prefs = m_engine.preferences();
     if (!prefs) return;
+    // Only a win writes a best time, and a win is of the current level: that key is watched
+    // every frame, the whole store once a second (a reset empties it; a key that vanished in
+    // between starts afresh).
+    const std::string current = keys::levelScore(Level_Manager::getIndex());
+    if (prefs->hasKey(current)) {
+        const int value = prefs->getInt(current, 0);
+        checkBestTime(current, value);
+        m_bestTimes[current] = value;
+    } else {
+        m_bestTimes.erase(current);
+    }
+    if (m_frames % 60 != 0) return;
     std::map<std::string, int> now;
     for (const lb::Preferences::Entry& e : prefs->entries()) {
         const std::string_view key = e.key;
         if (key.rfind("level_", 0) != 0 || key.size() < 12 ||
             key.substr(key.size() - 6) != "_score" || e.type != lb::Preferences::Type::Int)
             continue;
-        now[e.key] = std::get<int32_t>(e.value);
-    }
-    for (const auto& [key, value] : now) {
-        const auto before = m_bestTimes.find(key);
-        // A key that vanished in between was reset with the rest of the progress.
-        if (before != m_bestTimes.end() && before->second > 0 && value > before->second)
-            fail(key + " grew from " + std::to_string(before->second) + " to " +
-                 std::to_string(value));
+        const int value = std::get<int32_t>(e.value);
+        checkBestTime(e.key, value);
+        now[e.key] = value;
     }
     m_bestTimes = std::move(now);
 }

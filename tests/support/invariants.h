@@ -34,6 +34,7 @@ private:
     void checkLevels();
     void checkFaders();
     void checkBestTimes();
+    void checkBestTime(const std::string& key, int value);
 
     lb::Engine& m_engine;
     std::string m_failure;
