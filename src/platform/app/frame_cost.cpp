@@ -128,4 +128,16 @@ std::string FrameCost::json(const std::string& program, const std::string& scene
     return out;
 }
 
+FrameCost measureFrames(int frames, const std::function<bool()>& frame) {
+    FrameCost cost;
+    for (int i = 0; i < frames; ++i) {
+        cost.beginFrame();
+        const bool goOn = frame();
+        cost.endFrame();
+        if (i == 0) cost.markFirstFrame();
+        if (!goOn) break;
+    }
+    return cost;
+}
+
 }  // namespace lb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,10 @@ private:
     double m_frameStart = 0.0;
     std::vector<double> m_frameSeconds;
 };
+
+// Runs `frames` frames through `frame`, which handles events, steps, draws and presents one,
+// and measures each; the first one also marks the time to the first presented frame. Stops
+// early when `frame` answers false (the player quit).
+FrameCost measureFrames(int frames, const std::function<bool()>& frame);
 
 }  // namespace lb

@@ -59,3 +59,15 @@ TEST(FrameCost, JsonLineNamesEveryFigure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameCost, MeasuringStopsWhenTheLoopEnds) {
+    int ran = 0;
+    const lb::FrameCost cost = lb::measureFrames(10, [&] { return ++ran < 4; });
+    EXPECT_EQ(ran, 4);
+    EXPECT_EQ(cost.frames(), 4);
+    EXPECT_GT(cost.firstFrameMs(), 0.0);
+}
+
+}  // namespace
