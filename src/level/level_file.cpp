@@ -60,8 +60,8 @@ LevelFile parseLevelFile(std::string_view text) {
     for (int i = 1; i < count; ++i) {
         const std::string& line = file.lines[static_cast<size_t>(i)];
         if (withoutCarriageReturns(line).empty()) {
-            file.faults.push_back({i, i == count - 1 ? "the file ends in a line feed"
-                                                     : "empty line"});
+            file.faults.push_back(
+                {i, i == count - 1 ? "the file ends in a line feed" : "empty line"});
             continue;
         }
         const std::vector<std::string> fields = splitKeepingEmpty(line, ' ');
