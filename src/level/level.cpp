@@ -40,16 +40,6 @@ std::string levelPath(int index, const std::string& leaf) {
     return "levels\\" + std::to_string(index) + "\\" + leaf;
 }
 
-// A picture by game path; empty when the level pack has none (the caller keeps its own look).
-lb::Sprite loadSprite(const std::string& gamePath) {
-    lb::Resources* resources = lb::engine().resources();
-    if (!resources) return {};
-    std::optional<std::filesystem::path> file =
-        resources->find(gamePath, lb::Resources::Kind::Sprite);
-    if (!file) return {};
-    return lb::Sprite::load(file->string());
-}
-
 int prefInt(const char* key, int fallback) {
     lb::Preferences* prefs = lb::engine().preferences();
     return prefs ? prefs->getInt(key, fallback) : fallback;
@@ -160,7 +150,7 @@ void Level::loadlevel(int index) {
         lb::log(path + ": no level file, so the level has no items");
     isTextItems = file.isTextItems;
 
-    if (lb::Sprite background = loadSprite(levelPath(index, "background")))
+    if (lb::Sprite background = lb::Sprite::fromResources(levelPath(index, "background")))
         if (auto* image = componentOn<lb::Image>(lb::find("background_level")))
             image->setOverrideSprite(background);
 
@@ -207,7 +197,8 @@ void Level::loadlevel(int index) {
         } else {
             if (image) {
                 image->setColor({1.0f, 1.0f, 1.0f, 1.0f});
-                if (lb::Sprite picture = loadSprite(levelPath(index, std::to_string(i))))
+                if (lb::Sprite picture =
+                        lb::Sprite::fromResources(levelPath(index, std::to_string(i))))
                     image->setOverrideSprite(picture);
             }
         }
