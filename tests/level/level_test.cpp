@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_intro_controller.h"
 #include "level/camera_shake.h"
 #include "level/item.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -176,6 +179,23 @@ TEST_F(LevelTest, LevelMusicIsHeldThroughTheIntroAndPlaysAfterIt) {
     ASSERT_TRUE(finishIntro());
     app.stepFrames(1);
     EXPECT_EQ(recorder->state("music_source"), lb::PlaybackState::Playing);
+}
+
+TEST_F(LevelTest, StartUpStopsTheMenuMusicThatOutlivesTheMenus) {
+    app.registerScene("menu", [](lb::Scene&) {
+        GameObject* o = lb::createObject("AudioIntroController");
+        auto* source = o->addComponent<lb::AudioSource>();
+        source->setClip(lb::AudioClip::load("sounds/music1"));
+        source->setLoop(true);
+        o->addComponent<AudioIntroController>();
+    });
+    ASSERT_TRUE(app.loadScene("menu"));
+    app.stepFrames(1);
+    EXPECT_EQ(recorder->state("AudioIntroController"), lb::PlaybackState::Playing);
+    startLevel(1);
+    app.stepFrames(1);
+    EXPECT_NE(app.find("AudioIntroController"), nullptr);
+    EXPECT_EQ(recorder->state("AudioIntroController"), lb::PlaybackState::Stopped);
 }
 
 // --- finds and batches --------------------------------------------------------------------
