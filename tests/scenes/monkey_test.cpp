@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/backend/headless/headless_app.h"
 #include "platform/core/log.h"
+#include "scenes/level_scene.h"
+#include "support/flush_each_frame.h"
 #include "support/invariants.h"
 #include "support/menu_harness.h"
 #include "support/monkey.h"
@@ -27,7 +30,11 @@ long envNumber(const char* name, long fallback) {
 TEST(Monkey, RandomPlayOverEverySceneKeepsTheRules) {
     const long actions = envNumber("LOOKABOUT_MONKEY_ACTIONS", 1500);
     const auto seed = static_cast<uint32_t>(envNumber("LOOKABOUT_MONKEY_SEED", 20240611));
-    MenuHarness game(testLinks(), {}, nullptr, generatedPack());
+    const std::filesystem::path pack = generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build made no level pack";
+    MenuHarness game(testLinks(), {}, nullptr, pack);
+    game.app->registerScenes(registerLevelScene);
+    FlushEachFrame flushing(game.app->engine(), *game.prefs);
     InvariantWatch watch(game.app->engine());
     Monkey monkey(*game.app, seed);
     const char* scenes[] = {"start_menu", "select_level", "level"};

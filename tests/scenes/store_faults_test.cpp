@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/preferences.h"
 #include "session/preference_keys.h"
+#include "support/flush_each_frame.h"
 #include "support/menu_harness.h"
 #include "support/temp_folder.h"
 
@@ -54,22 +55,9 @@ int logLinesWith(const std::string& part) {
     return n;
 }
 
-// Flushes the store at the end of every frame, as the game's services do.
-class FlushEachFrame : public lb::Subsystem {
-public:
-    explicit FlushEachFrame(MenuHarness& game) : m_game(game) {
-        m_game.app->engine().addSubsystem(this);
-    }
-    ~FlushEachFrame() override { m_game.app->engine().removeSubsystem(this); }
-    void endFrame() override { m_game.prefs->flush(); }
-
-private:
-    MenuHarness& m_game;
-};
-
 // Menu play that writes: the music switch twice, the sound switch, then into the level list.
 void playAWhile(MenuHarness& game) {
-    FlushEachFrame flushing(game);
+    FlushEachFrame flushing(game.app->engine(), *game.prefs);
     game.boot("start_menu", 3);
     ASSERT_TRUE(game.app->tap("button_settings"));
     game.app->stepFrames(70);

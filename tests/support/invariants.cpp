@@ -3,15 +3,11 @@
 
 #include <string_view>
 
+#include "level/level.h"
 #include "platform/storage/preferences.h"
 #include "presentation/screen_fader.h"
 #include "session/level_manager.h"
 #include "session/preference_keys.h"
-
-#if __has_include("level/level.h")
-#include "level/level.h"
-#define LB_HAVE_LEVEL 1
-#endif
 
 namespace lb::test {
 
@@ -36,14 +32,12 @@ void InvariantWatch::endFrame() {
 }
 
 void InvariantWatch::checkLevels() {
-#ifdef LB_HAVE_LEVEL
     for (const Level* level : m_engine.scenes().findComponents<Level>(true)) {
         ++m_levelFrames;
         if (level->finds() > 12) fail("finds " + std::to_string(level->finds()) + " above 12");
         if (level->findsInBatch() > 4)
             fail("destroy_count " + std::to_string(level->findsInBatch()) + " above 4");
     }
-#endif
 }
 
 void InvariantWatch::checkFaders() {
