@@ -48,6 +48,11 @@ public:
     TexturePtr renderLine(const std::string& text, int face, int pixelSize, int outline = 0,
                           Color color = {1, 1, 1, 1});
 
+    // The bound a new stack starts with. A screen shows a few dozen lines, a few MiB at most;
+    // the bytes bound keeps that and the next scene's, so that hours of play (every level
+    // brings its own title and captions) hold memory flat instead of filling a larger cache.
+    static constexpr size_t kDefaultMaxEntries = 2048;
+    static constexpr size_t kDefaultMaxBytes = 4u * 1024u * 1024u;
     void setCacheLimit(size_t maxEntries, size_t maxBytes);
     size_t cacheEntries() const { return m_lru.size(); }
     size_t cacheBytes() const { return m_bytes; }
@@ -65,8 +70,8 @@ private:
     std::map<Key, Entry> m_cache;
     std::list<Key> m_lru;  // most recent first
     size_t m_bytes = 0;
-    size_t m_maxEntries = 2048;
-    size_t m_maxBytes = 96u * 1024u * 1024u;
+    size_t m_maxEntries = kDefaultMaxEntries;
+    size_t m_maxBytes = kDefaultMaxBytes;
 };
 
 }  // namespace lb

@@ -58,7 +58,7 @@ TEST(FontStack, CacheStaysWithinItsBound) {
     f.setCacheLimit(64, 1);  // a byte bound keeps only the newest
     f.renderLine("newest", 0, 30);
     EXPECT_EQ(f.cacheEntries(), 1u);
-    f.setCacheLimit(2048, 96u * 1024u * 1024u);
+    f.setCacheLimit(FontStack::kDefaultMaxEntries, FontStack::kDefaultMaxBytes);
 }
 
 TEST(TextLayout, AWordTooLongForItsBoxShrinksTheTextInsteadOfBeingCut) {
