@@ -1,6 +1,8 @@
 // Wait, restart the effect and its children from time 0, play, and again.
 #include "presentation/resimulate_particle_system.h"
 
+#include "platform/core/game_object.h"
+
 void ResimulateParticleSystem::start() {
     ps = getComponent<lb::ParticleSystem>();
     startRoutine(resimulate_cor());
