@@ -59,6 +59,7 @@ lb::GameObject* addCloud(lb::GameObject* parent, const std::string& name, lb::Ve
         lb::ui::makeImage(anchor, name, size, {radius * std::cos(turn), radius * std::sin(turn)},
                           color, std::move(sprite));
     cloud->raycastTarget = false;
+    cloud->preserveAspect = true;
     // Turned as if it had come round from straight above, where it stands upright.
     cloud->transform().setLocalRotation(startDegrees - 90.0f);
     cloud->gameObject().addComponent<CloudMove>();
