@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/ui/canvas.h"
@@ -22,6 +24,21 @@ namespace {
 // The corner box only needs to be a box; the region only needs to be larger than any screen.
 constexpr float kCornerSize = 8.0f;
 constexpr float kRegionSize = 100000.0f;
+
+// An object of the scene being built, active or not.
+lb::GameObject* findAnywhere(lb::GameObject& o, const std::string& name) {
+    if (o.name() == name) return &o;
+    for (const auto& child : o.children())
+        if (lb::GameObject* hit = findAnywhere(*child, name)) return hit;
+    return nullptr;
+}
+
+lb::GameObject* findInScene(const std::string& name) {
+    for (const auto& root : lb::Engine::current().scenes().currentScene().roots())
+        if (lb::GameObject* hit = findAnywhere(*root, name)) return hit;
+    lb::log("presentation: the scene has no '" + name + "'");
+    return nullptr;
+}
 }  // namespace
 
 ScreenRatioCorrector* addScreenRatioCorrection(lb::Canvas& canvas) {
@@ -70,6 +87,28 @@ ResimulateParticleSystem* restartEvery(lb::ParticleSystem& effect, float seconds
     auto* restart = effect.gameObject().addComponent<ResimulateParticleSystem>();
     restart->restartTime = seconds;
     return restart;
+}
+
+void addToLevelScene() {
+    if (lb::GameObject* canvas = findInScene("Canvas"))
+        if (auto* c = canvas->getComponent<lb::Canvas>()) addScreenRatioCorrection(*c);
+
+    lb::GameObject* win = findInScene("background_win");
+    if (!win) return;
+    lb::GameObject* o = lb::createObject("win_sparkles", win);
+    lb::ui::place(*o, {0.5f, 0.5f}, {0, 0});
+    auto* sparkles = o->addComponent<lb::ParticleSystem>();
+    sparkles->setStartColor({1.0f, 0.92f, 0.55f, 1.0f});
+    sparkles->shapeSize = {900, 420};
+    sparkles->burstCount = 26;
+    sparkles->emissionRate = 0.0f;
+    sparkles->looping = false;
+    sparkles->duration = 2.0f;
+    sparkles->startLifetime = 1.4f;
+    sparkles->startSize = 52.0f;
+    sparkles->startSpeed = 60.0f;
+    sparkles->gravity = 40.0f;
+    restartEvery(*sparkles, 2.5f);
 }
 
 }  // namespace presentation_parts

@@ -45,4 +45,14 @@ lb::GameObject* addCloud(lb::GameObject* parent, const std::string& name, lb::Ve
 // Restarts `effect` and its child effects every `seconds`.
 ResimulateParticleSystem* restartEvery(lb::ParticleSystem& effect, float seconds);
 
+// What the level scene gets from here; its builder calls this last, once "Canvas" (the
+// picture's canvas, best with a match factor of 0 so 4:3 screens keep the whole width) and
+// the inactive win panel "background_win" exist:
+// - the wide-screen fitting on "Canvas" (addScreenRatioCorrection);
+// - "win_sparkles", a burst of sparkles over the win panel, as its last child (the panel's
+//   own children keep their indices), that comes again every 2.5 seconds while the panel
+//   shows; its restarts count from the moment the panel first shows.
+// A missing object is skipped with a log line, so a half-built scene still loads.
+void addToLevelScene();
+
 }  // namespace presentation_parts

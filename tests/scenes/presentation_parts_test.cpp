@@ -15,6 +15,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/particles.h"
 #include "platform/ui/ui_factory.h"
 #include "presentation/cloud_move.h"
 #include "presentation/screen_ratio_corrector.h"
@@ -155,4 +156,42 @@ TEST(Clouds, ACloudStartsWhereAskedAndCirclesItsAnchor) {
     app.stepFrames(18);
     EXPECT_NEAR(cloud.localPosition().x, -2400.0f, 0.05f) << "a quarter round, to the left";
     EXPECT_NEAR(cloud.localPosition().y, 0.0f, 0.05f);
+}
+
+TEST(LevelScenePieces, FittingOnTheCanvasAndSparklesThatComeBackWhileTheWinPanelShows) {
+    Log::setEcho(false);
+    Log::clear();
+    HeadlessApp app;
+    app.registerScene("level", [](Scene&) {
+        Canvas* canvas = ui::makeCanvas("Canvas", 0, 0.0f);
+        GameObject* win = createObject("background_win", &canvas->gameObject());
+        for (int i = 0; i < 8; ++i) createObject("child_" + std::to_string(i), win);
+        win->setActive(false);
+        presentation_parts::addToLevelScene();
+    });
+    app.registerScene("bare", [](Scene&) { presentation_parts::addToLevelScene(); });
+    ASSERT_TRUE(app.loadScene("level"));
+    auto* corrector = find("ScreenRatioCorrector")->getComponent<ScreenRatioCorrector>();
+    EXPECT_EQ(corrector->parentCanvas.get(), find("Canvas")->getComponent<CanvasScaler>());
+
+    GameObject* win =
+        app.engine().scenes().activeScene()->roots().front()->findChild("background_win");
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(win->childCount(), 9);
+    EXPECT_EQ(win->child(8)->name(), "win_sparkles") << "the panel's own children keep their place";
+    auto* sparkles = win->child(8)->getComponent<ParticleSystem>();
+
+    app.stepFrames(300);  // hidden: nothing runs
+    win->setActive(true);
+    app.stepFrames(2);
+    EXPECT_GT(sparkles->particleCount(), 0) << "a burst as the panel shows";
+    app.stepFrames(2 * 60);
+    EXPECT_EQ(sparkles->particleCount(), 0) << "the burst has faded";
+    app.stepFrames(33);
+    EXPECT_GT(sparkles->particleCount(), 0) << "and comes again 2.5 s after the panel showed";
+
+    ASSERT_TRUE(app.loadScene("bare"));
+    const auto& lines = Log::lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "presentation: the scene has no 'Canvas'"),
+              lines.end());
 }
