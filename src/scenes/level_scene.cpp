@@ -29,6 +29,7 @@
 #include "presentation/screen_fader.h"
 #include "scenes/art_names.h"
 #include "scenes/level_layout.h"
+#include "scenes/presentation_parts.h"
 
 namespace {
 
@@ -401,6 +402,10 @@ void buildLevelScene(lb::Scene&) {
     level->btnPause2 = art(art_names::kBtnPause2);
     level->btnPlay1 = art(art_names::kBtnPlay1);
     level->btnPlay2 = art(art_names::kBtnPlay2);
+
+    // Last, so the panels' children keep their indices: the wide-screen fitting of "Canvas"
+    // and the win panel's sparkles.
+    presentation_parts::addToLevelScene();
 }
 
 }  // namespace

@@ -9,13 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "level/level.h"
+#include "platform/backend/headless/headless_app.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/storage/preferences.h"
+#include "platform/storage/resources.h"
+#include "platform/text/localization.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/selectable.h"
 #include "presentation/screen_ratio_corrector.h"
+#include "scenes/level_scene.h"
+#include "session/level_manager.h"
 #include "support/menu_harness.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +65,11 @@ std::vector<lb::GameObject*> visibleControls(std::initializer_list<const char*> 
     return out;
 }
 
+// The level's picture takes the taps that miss every item: the ground the rest floats on.
+bool isGround(const lb::GameObject& o) {
+    return o.name() == "background_level";
+}
+
 // Half a pixel of slack for rounding at the screen's edges.
 constexpr float kSlack = 0.5f;
 
@@ -85,7 +98,8 @@ void expectOnScreenApart(int w, int h, const std::string& where,
             // Named pieces (a title's text box) may reach under their neighbours; controls
             // may not, or a tap could land on the wrong one.
             const bool controlsBoth = controls[i]->getComponent<lb::Selectable>() &&
-                                      controls[j]->getComponent<lb::Selectable>();
+                                      controls[j]->getComponent<lb::Selectable>() &&
+                                      !isGround(*controls[i]) && !isGround(*controls[j]);
             EXPECT_TRUE(apart || nested || !controlsBoth)
                 << where << ": " << controls[i]->name() << " overlaps " << controls[j]->name();
         }
@@ -99,9 +113,17 @@ fs::path shotPath(const std::string& scene, Shape s) {
 
 class MenuShapes : public ::testing::TestWithParam<Shape> {
 protected:
-    void SetUp() override { ScreenRatioCorrector::resetRunState(); }
-    void TearDown() override { ScreenRatioCorrector::resetRunState(); }
+    void SetUp() override {
+        lb::Log::setEcho(false);
+        ScreenRatioCorrector::resetRunState();
+        Level_Manager::resetRunState();
+    }
+    void TearDown() override {
+        ScreenRatioCorrector::resetRunState();
+        Level_Manager::resetRunState();
+    }
 };
+class LevelShapes : public MenuShapes {};
 
 }  // namespace
 
@@ -124,6 +146,57 @@ TEST_P(MenuShapes, ControlsFitAndPicturesAreTaken) {
         EXPECT_TRUE(h.app->screenshot(shotPath("select_level", shape).string()));
     }
 }
+
+TEST_P(LevelShapes, ControlsAndItemsFitAndPicturesAreTaken) {
+    const Shape shape = GetParam();
+    const fs::path pack = lb::test::generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
+    lb::Resources resources(pack);
+    lb::Preferences preferences;
+    lb::Localization localization;
+    localization.loadFolder(pack / "text");
+    lb::HeadlessApp app({shape.w, shape.h});
+    app.engine().setResources(&resources);
+    app.engine().setPreferences(&preferences);
+    app.engine().setLocalization(&localization);
+    app.registerScenes(registerLevelScene);
+    app.registerScene("select_level", [](lb::Scene&) {});
+    Level_Manager::setIndex(1);
+    ASSERT_TRUE(app.loadScene("level"));
+
+    Level* level = app.find("GameManager")->getComponent<Level>();
+    for (int i = 0; i < 400 && level->isPaused(); ++i) app.stepFrames(1);
+    ASSERT_FALSE(level->isPaused());
+    app.stepFrames(40);
+    expectOnScreenApart(shape.w, shape.h, "level",
+                        {"background_level", "panel", "timer_game", "countHints_text"});
+    EXPECT_TRUE(app.screenshot(shotPath("level", shape).string()));
+
+    for (int find = 0; find < 12; ++find) {
+        lb::GameObject* target = nullptr;
+        for (const auto& child : app.find("pivot")->children())
+            if (child->activeSelf() && child->name().rfind("item_1_", 0) == 0) {
+                target = child.get();
+                break;
+            }
+        ASSERT_NE(target, nullptr) << "find " << find;
+        ASSERT_TRUE(app.tap(target->name()));
+        app.stepFrames(20);
+    }
+    ASSERT_TRUE(app.isActive("background_win"));
+    app.stepFrames(140);
+    expectOnScreenApart(shape.w, shape.h, "level won", {"background_win"});
+    EXPECT_TRUE(app.screenshot(shotPath("level_win", shape).string()));
+    app.engine().scenes().unloadAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LevelShapes,
+                         ::testing::Values(Shape{1920, 1080}, Shape{2160, 1080}, Shape{2400, 1080},
+                                           Shape{1280, 960}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuShapes,
                          ::testing::Values(Shape{1920, 1080}, Shape{2160, 1080}, Shape{2400, 1080},
