@@ -1,0 +1,107 @@
+// Input as components read it (back key, pointer), and the input system that turns backend
+// events into taps and drags and delivers them to the UI.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/input/pointer_handlers.h"
+
+namespace lb {
+
+class GameObject;
+class Graphic;
+
+class Input {
+public:
+    // True in the frame in which the back key (Escape, or a phone's back) went down.
+    static bool backKeyDown();
+    // The first pointer (finger or mouse), screen pixels, origin top-left.
+    static bool pointerHeld();
+    static bool pointerWentDown();  // this frame
+    static bool pointerWentUp();    // this frame
+    static Vec2 pointerPosition();
+    // A tap (press and release without a drag) ended this frame, and where.
+    static bool tapped();
+    static Vec2 tapPosition();
+    static bool dragging();
+    static float wheelDelta();  // this frame
+};
+
+// Raw pointer and key events, as the backends report them.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, BackKey };
+    Kind kind;
+    int pointerId = 0;
+    Vec2 position;
+    float wheel = 0.0f;
+};
+
+// The ray-cast of the UI: graphics that take taps, top first.
+struct RaycastHit {
+    Graphic* graphic = nullptr;
+    GameObject* object = nullptr;
+};
+// Every graphic under a screen point, top first: canvases by sortOrder (highest first),
+// inside a canvas in draw order reversed. Only active, enabled graphics with raycastTarget,
+// not blocked by a canvas group and inside their masks.
+std::vector<RaycastHit> raycastUi(Vec2 screen);
+
+class InputSystem : public Subsystem {
+public:
+    explicit InputSystem(Engine& engine);
+    ~InputSystem() override;
+    // The input system components read through Input; the last one made.
+    static InputSystem* current();
+
+    // Backends queue events; they are resolved in the input phase of the next frame.
+    void push(const InputEvent& e) { m_queue.push_back(e); }
+    void processInput() override;
+
+    // Screen pixels a pointer must move before a press becomes a drag.
+    float dragThreshold() const;
+
+    // Per-frame state read by Input.
+    bool backKeyDown() const { return m_back; }
+    bool pointerHeld() const { return m_held; }
+    bool pointerWentDown() const { return m_wentDown; }
+    bool pointerWentUp() const { return m_wentUp; }
+    Vec2 pointerPosition() const { return m_position; }
+    bool tapped() const { return m_tapped; }
+    Vec2 tapPosition() const { return m_tapPosition; }
+    bool dragging() const { return m_dragging; }
+    float wheelDelta() const { return m_wheel; }
+    // Clicks delivered since start (tests and the driver read it).
+    int clicksDelivered() const { return m_clicks; }
+
+private:
+    void handle(const InputEvent& e);
+    void press(const InputEvent& e);
+    void move(const InputEvent& e);
+    void release(const InputEvent& e);
+    void wheel(const InputEvent& e);
+
+    Engine& m_engine;
+    InputSystem* m_previous = nullptr;
+    std::deque<InputEvent> m_queue;
+    bool m_back = false;
+    bool m_held = false;
+    bool m_wentDown = false;
+    bool m_wentUp = false;
+    bool m_tapped = false;
+    bool m_dragging = false;
+    float m_wheel = 0.0f;
+    Vec2 m_position;
+    Vec2 m_tapPosition;
+    Vec2 m_pressPosition;
+    int m_pointerId = -1;
+    Ref<GameObject> m_pressObject;  // top hit at press
+    Ref<Object> m_pressHandler;     // press handler at press
+    Ref<Object> m_clickTarget;      // click handler at press
+    Ref<Object> m_dragTarget;       // drag handler once dragging
+    int m_clicks = 0;
+};
+
+}  // namespace lb

@@ -1,0 +1,70 @@
+// One font stack for every language: Noto Sans CJK faces by language, line breaking, and a
+// bounded cache of rendered lines as textures.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/render/texture.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace lb {
+
+// The face of the collection that gives a language its own glyph forms.
+int fontFaceForLanguage(std::string_view languageCode);
+
+class FontStack {
+public:
+    FontStack();
+    ~FontStack();
+    FontStack(const FontStack&) = delete;
+    FontStack& operator=(const FontStack&) = delete;
+
+    // The process-wide font stack.
+    static FontStack& shared();
+    // Path of the font collection in use (the CJK collection, or a fallback).
+    static const std::string& fontPath();
+
+    // Size in pixels of a line of text; {0, lineHeight} for an empty string.
+    Vec2 measure(std::string_view text, int face, int pixelSize);
+    int lineHeight(int face, int pixelSize);
+    int ascent(int face, int pixelSize);
+
+    // Breaks text into lines no wider than maxWidth (0: only at newlines). Latin words
+    // break at spaces; CJK text may break between any two characters. A word wider than
+    // maxWidth stays whole on its own line (the caller shrinks the size to fit).
+    std::vector<std::string> breakLines(std::string_view text, int face, int pixelSize,
+                                        float maxWidth);
+
+    // A white rendering of one line (tinted when drawn), cached; outline > 0 renders the
+    // outline ring only. nullptr for an empty line.
+    TexturePtr renderLine(const std::string& text, int face, int pixelSize, int outline = 0);
+
+    void setCacheLimit(size_t maxEntries, size_t maxBytes);
+    size_t cacheEntries() const { return m_lru.size(); }
+    size_t cacheBytes() const { return m_bytes; }
+    void clearCache();
+
+private:
+    TTF_Font* font(int face, int pixelSize, int outline);
+    using Key = std::tuple<std::string, int, int, int>;
+    struct Entry {
+        TexturePtr texture;
+        size_t bytes;
+        std::list<Key>::iterator lruPos;
+    };
+    std::map<std::tuple<int, int, int>, TTF_Font*> m_fonts;
+    std::map<Key, Entry> m_cache;
+    std::list<Key> m_lru;  // most recent first
+    size_t m_bytes = 0;
+    size_t m_maxEntries = 2048;
+    size_t m_maxBytes = 96u * 1024u * 1024u;
+};
+
+}  // namespace lb

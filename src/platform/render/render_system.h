@@ -1,0 +1,53 @@
+// Draws a frame: world sprites through the cameras, canvases by sort order (children over
+// parents, later siblings over earlier), then overlays. Owned by a backend.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/overlay.h"
+
+struct SDL_Renderer;
+
+namespace lb {
+
+class Canvas;
+
+class RenderSystem : public Subsystem {
+public:
+    // Draws onto `renderer` (not owned). `present` is called after drawing (may be empty).
+    explicit RenderSystem(Engine& engine, SDL_Renderer* renderer = nullptr);
+    ~RenderSystem() override;
+
+    void setRenderer(SDL_Renderer* renderer) { m_renderer = renderer; }
+    SDL_Renderer* renderer() const { return m_renderer; }
+    // Whether frames are rasterised; overlays are collected either way so the frame's
+    // order stays the same. The headless backend rasterises only when asked.
+    void setRasterize(bool on) { m_rasterize = on; }
+    bool rasterize() const { return m_rasterize; }
+
+    void render() override;
+    // Builds the draw list of the current state without rasterising (tests read it).
+    void buildFrame();
+    // Rasterises the last built frame onto the renderer.
+    void rasterizeFrame();
+
+    const DrawList& drawList() const { return m_list; }
+    const std::vector<Overlay::Command>& overlays() const { return m_overlays; }
+    int framesRendered() const { return m_framesRendered; }
+
+private:
+    void drawQuad(const DrawQuad& q);
+    Engine& m_engine;
+    SDL_Renderer* m_renderer;
+    bool m_rasterize = true;
+    DrawList m_list;
+    std::vector<Overlay::Command> m_overlays;
+    Color m_clear{0, 0, 0, 1};
+    TexturePtr m_white;
+    int m_framesRendered = 0;
+};
+
+}  // namespace lb

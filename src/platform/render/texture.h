@@ -1,0 +1,64 @@
+// Pictures held as pixels in memory and uploaded once to each renderer that draws them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace lb {
+
+class Texture {
+public:
+    // A blank (transparent) texture made in code; set pixels, then apply.
+    Texture(int width, int height);
+    // Takes ownership of a surface (any format; converted to 32-bit ARGB).
+    explicit Texture(SDL_Surface* surface, bool opaque = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Decodes a JPEG or PNG file; nullptr (and a log line) when it cannot be read.
+    static std::shared_ptr<Texture> load(const std::string& path);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // No pixel has alpha below 1 (a JPEG): drawn without blending when the tint is opaque.
+    bool opaque() const { return m_opaque; }
+
+    void setPixel(int x, int y, Color color);
+    Color pixel(int x, int y) const;
+    // Makes pixel changes visible to the renderers (they upload again on next use).
+    void apply();
+
+    // The texture for this renderer, uploaded on first use and after apply().
+    SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    SDL_Surface* surface() const { return m_surface; }
+
+    // Called when a renderer goes away, so no texture keeps a stale upload for it.
+    static void rendererDestroyed(SDL_Renderer* renderer);
+
+private:
+    struct Upload {
+        SDL_Renderer* renderer;
+        uint64_t rendererSerial;
+        SDL_Texture* texture;
+        uint32_t version;
+    };
+    SDL_Surface* m_surface = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_opaque = false;
+    uint32_t m_version = 1;
+    mutable std::vector<Upload> m_uploads;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace lb
