@@ -115,6 +115,12 @@ void JsonWriter::raw(std::string_view text) {
     m_out.append(text);
 }
 
+void JsonWriter::rawFloat(std::string text) {
+    // A float keeps a fraction or exponent so readers can tell 1.0 from the integer 1.
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    raw(text);
+}
+
 JsonWriter& JsonWriter::beginObject() {
     raw("{");
     m_empty.push_back(true);
@@ -176,7 +182,7 @@ JsonWriter& JsonWriter::value(float f) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
         if (std::strtof(buf, nullptr) == f) break;
     }
-    raw(buf);
+    rawFloat(buf);
     return *this;
 }
 
@@ -187,7 +193,7 @@ JsonWriter& JsonWriter::value(double d) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, d);
         if (std::strtod(buf, nullptr) == d) break;
     }
-    raw(buf);
+    rawFloat(buf);
     return *this;
 }
 

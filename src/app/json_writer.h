@@ -28,7 +28,8 @@ public:
     JsonWriter& value(int i) { return value(static_cast<int64_t>(i)); }
     JsonWriter& value(int64_t i);
     JsonWriter& value(uint64_t i);
-    // The shortest text that reads back as the same float; NaN and infinities become null.
+    // The shortest text that reads back as the same float, always with a fraction or an
+    // exponent (1920.0); NaN and infinities become null.
     JsonWriter& value(float f);
     JsonWriter& value(double d);
     JsonWriter& null();
@@ -50,6 +51,7 @@ public:
 private:
     void beforeValue();
     void raw(std::string_view text);
+    void rawFloat(std::string text);
 
     std::string m_out;
     // One entry per open object or array: whether it holds nothing yet.

@@ -56,7 +56,8 @@ TEST(JsonWriter, WritesNumbersInTheirShortestFormAndNonFiniteAsNull) {
         return w.str();
     };
     EXPECT_EQ(one(0.1f), "0.1");
-    EXPECT_EQ(one(1920.0f), "1920");
+    EXPECT_EQ(one(1920.0f), "1920.0");
+    EXPECT_EQ(one(1e20f), "1e+20");
     EXPECT_EQ(one(-0.25f), "-0.25");
     EXPECT_EQ(one(1.0f / 3.0f), "0.33333334");
     EXPECT_EQ(one(0.1), "0.1");
