@@ -103,13 +103,32 @@ TEST_F(DriverTest, StateDescribesAnObjectActiveOrNot) {
 
 TEST_F(DriverTest, FaultsAnswerAnErrorAndTheDriverGoesOn) {
     const char* bad[] = {
-        "bogus",          "frames",          "frames -1",       "frames 2x",
-        "frames 1 2",     "frames 99999999", "dt",              "dt -0.1",
-        "dt fast",        "scene nowhere",   "tap",             "tap nothing_here",
-        "tap panel_text", "tap-at 1",        "tap-at x 2",      "drag 1 2 3 4",
-        "drag 1 2 3 4 1", "drag 1 2 a 4 5",  "back now",        "state",
-        "state ghost",    "log all",         "prefs everything", "exit now",
-        "screenshot",     "FRAMES 1",
+        "bogus",
+        "frames",
+        "frames -1",
+        "frames 2x",
+        "frames 1 2",
+        "frames 99999999",
+        "dt",
+        "dt -0.1",
+        "dt fast",
+        "scene nowhere",
+        "tap",
+        "tap nothing_here",
+        "tap panel_text",
+        "tap-at 1",
+        "tap-at x 2",
+        "drag 1 2 3 4",
+        "drag 1 2 3 4 1",
+        "drag 1 2 a 4 5",
+        "back now",
+        "state",
+        "state ghost",
+        "log all",
+        "prefs everything",
+        "exit now",
+        "screenshot",
+        "FRAMES 1",
     };
     for (const char* line : bad) {
         const std::string answer = run(line);
@@ -129,8 +148,9 @@ TEST_F(DriverTest, RunAnswersLineByLineAndStopsAtExit) {
     std::istringstream in("scene\n\n# note\nnope\nexit\nframes 5\n");
     std::ostringstream out;
     EXPECT_EQ(driver.run(in, out), 0);
-    EXPECT_EQ(out.str(), "{\"scene\":\"tiny\"}\n{\"error\":\"unknown command 'nope'\"}\n"
-                         "{\"ok\":true}\n");
+    EXPECT_EQ(out.str(),
+              "{\"scene\":\"tiny\"}\n{\"error\":\"unknown command 'nope'\"}\n"
+              "{\"ok\":true}\n");
     EXPECT_EQ(app.engine().clock().frameCount, 0u);  // nothing after exit ran
 }
 
@@ -138,8 +158,9 @@ TEST_F(DriverTest, EndOfInputEndsTheRunWithStatusZero) {
     std::istringstream in("frames 2\r\nscene");  // CRLF and no final newline
     std::ostringstream out;
     EXPECT_EQ(driver.run(in, out), 0);
-    EXPECT_EQ(out.str(), "{\"ok\":true,\"frame\":2,\"time\":0.03333333507180214}\n"
-                         "{\"scene\":\"tiny\"}\n");
+    EXPECT_EQ(out.str(),
+              "{\"ok\":true,\"frame\":2,\"time\":0.03333333507180214}\n"
+              "{\"scene\":\"tiny\"}\n");
     EXPECT_FALSE(driver.exitRequested());
 }
 

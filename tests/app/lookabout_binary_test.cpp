@@ -1,0 +1,94 @@
+// The real binary: the headless driver over a pipe, and how the command line ends a run early.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kBinary = std::string(LB_BINARY_DIR) + "/src/lookabout";
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `args` through the shell with `input` on stdin, keeping stdout and stderr apart.
+GameRun runGame(const std::string& args, const std::string& input) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("lookabout_bin_" + std::to_string(::getpid()) + "_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    const auto in = dir / "in.txt", out = dir / "out.txt", err = dir / "err.txt";
+    std::ofstream(in) << input;
+    const std::string command = "cat '" + in.string() + "' | " + kBinary + " " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    GameRun r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ostringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    };
+    r.out = slurp(out);
+    r.err = slurp(err);
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+std::string prefsArg() {
+    return "--prefs '" +
+           (std::filesystem::temp_directory_path() / "lookabout_bin_prefs.db").string() + "'";
+}
+
+}  // namespace
+
+TEST(LookaboutBinary, PlaysAScriptFromAPipeAndAnswersEachLine) {
+    const GameRun r = runGame("--headless " + prefsArg() + " --script -",
+                              "scene\nframes 2\n# a comment\nwhat\nquit-requested\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string scene, frames, fault, quit, extra;
+    std::getline(lines, scene);
+    std::getline(lines, frames);
+    std::getline(lines, fault);
+    std::getline(lines, quit);
+    EXPECT_EQ(scene.rfind("{\"scene\":", 0), 0u) << r.out;
+    EXPECT_EQ(frames.rfind("{\"ok\":true,\"frame\":2,", 0), 0u) << r.out;
+    EXPECT_EQ(fault, "{\"error\":\"unknown command 'what'\"}");
+    EXPECT_EQ(quit, "{\"quitRequested\":false}");
+    EXPECT_FALSE(std::getline(lines, extra)) << r.out;
+}
+
+TEST(LookaboutBinary, ExitStopsReadingAndLeavesStatusZero) {
+    const GameRun r = runGame("--headless " + prefsArg(), "exit\nframes 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{\"ok\":true}\n");
+}
+
+TEST(LookaboutBinary, BadCommandLinesExitWithTwoAndOneLine) {
+    for (const char* args : {"--bogus", "--size 12", "--seed x --headless", "--lang xx --headless",
+                             "--headless --scene nowhere", "--script /no/such/file",
+                             "--data /no/such/folder --headless"}) {
+        const GameRun r = runGame(std::string(args) + " " + prefsArg(), "");
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+        ASSERT_FALSE(r.err.empty()) << args;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
+    }
+}
+
+TEST(LookaboutBinary, HelpAndVersionGoToStdout) {
+    const GameRun help = runGame("--help", "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    const GameRun version = runGame("--version", "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("lookabout ", 0), 0u);
+}
