@@ -1,0 +1,530 @@
+// The preferences store's memory map, its SQLite file, and how trouble with the file is met.
+#include "platform/storage/preferences.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "platform/core/log.h"
+
+namespace lb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stamped into the file header so a store is told apart from any other SQLite file.
+constexpr int kApplicationId = 0x4C4B5046;  // "LKPF"
+constexpr int kSchemaVersion = 1;
+// Another copy of the game holding the write lock is waited for this long, then the frame
+// moves on and the next flush retries.
+constexpr int kBusyTimeoutMs = 50;
+
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA application_id = 1280004166;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1280004166, "kCreateSchema repeats the application id");
+
+enum class ReadResult { Ok, Fresh, Unreadable, Failed };
+
+bool isCorruption(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Errors after which the connection is not worth keeping: the file was moved or deleted under
+// us, went bad, or the disk layer failed. The next flush opens the path afresh.
+bool needsReconnect(int rc) {
+    const int primary = rc & 0xFF;
+    return rc == SQLITE_READONLY_DBMOVED || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+           isCorruption(rc);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_s, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_s); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    int prepared() const { return m_rc; }
+    sqlite3_stmt* get() const { return m_s; }
+
+private:
+    sqlite3_stmt* m_s = nullptr;
+    int m_rc;
+};
+
+// Runs a query whose first row's first column is an integer.
+int queryInt(sqlite3* db, const char* sql, int64_t& out) {
+    Statement st(db, sql);
+    if (st.prepared() != SQLITE_OK) return st.prepared();
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        out = sqlite3_column_int64(st.get(), 0);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    return std::string(sqlite3_errmsg(db)) + " (" + sqlite3_errstr(rc) + ")";
+}
+
+ReadResult failed(sqlite3* db, int rc, std::string& why) {
+    why = errorText(db, rc);
+    return isCorruption(rc) ? ReadResult::Unreadable : ReadResult::Failed;
+}
+
+ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std::less<>>& out,
+                     std::string& why) {
+    int64_t applicationId = 0;
+    int64_t objects = 0;
+    int64_t version = 0;
+    int rc = queryInt(db, "PRAGMA application_id", applicationId);
+    if (rc != SQLITE_OK) return failed(db, rc, why);
+    rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc != SQLITE_OK) return failed(db, rc, why);
+    // An empty file, or a database with nothing in it, is simply new.
+    if (applicationId == 0 && objects == 0) return ReadResult::Fresh;
+    if (applicationId != kApplicationId) {
+        why = "not a preferences store of this game";
+        return ReadResult::Unreadable;
+    }
+    rc = queryInt(db, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) return failed(db, rc, why);
+    if (version != kSchemaVersion) {
+        why = "unknown store version " + std::to_string(version);
+        return ReadResult::Unreadable;
+    }
+
+    // A truncated or scribbled file often still opens; the check walks every page.
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (check.prepared() != SQLITE_OK) return failed(db, check.prepared(), why);
+        rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return failed(db, rc, why);
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        const std::string verdict = first ? first : "";
+        if (verdict != "ok") {
+            why = "integrity check: " + verdict;
+            return ReadResult::Unreadable;
+        }
+    }
+
+    Statement select(db, "SELECT key, value FROM prefs");
+    if (select.prepared() != SQLITE_OK) {
+        // Our stamp but not our table: as unreadable as garbage.
+        why = errorText(db, select.prepared());
+        return (select.prepared() & 0xFF) == SQLITE_ERROR || isCorruption(select.prepared())
+                   ? ReadResult::Unreadable
+                   : ReadResult::Failed;
+    }
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.get();
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        switch (sqlite3_column_type(s, 1)) {
+            case SQLITE_INTEGER: {
+                const int64_t v = sqlite3_column_int64(s, 1);
+                if (v >= std::numeric_limits<int32_t>::min() &&
+                    v <= std::numeric_limits<int32_t>::max()) {
+                    out[std::move(key)] = static_cast<int32_t>(v);
+                    continue;
+                }
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(s, 1);
+                if (!std::isfinite(v) || std::fabs(v) <= std::numeric_limits<float>::max()) {
+                    out[std::move(key)] = static_cast<float>(v);
+                    continue;
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                out[std::move(key)] =
+                    std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+                continue;
+            }
+            default:
+                break;
+        }
+        // Not something this store writes: the key reads as missing, the rest is fine.
+        log("preferences: ignoring key \"" + key + "\" with a value of another kind");
+    }
+    if (rc != SQLITE_DONE) return failed(db, rc, why);
+    return ReadResult::Ok;
+}
+
+// A file that does not even start like an SQLite database is refused before SQLite sees it:
+// SQLite would otherwise take a WAL file lying beside it as its own and delete it on close.
+bool hasForeignHeader(const fs::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return false;
+    char header[16];
+    const size_t got = std::fread(header, 1, sizeof header, in);
+    std::fclose(in);
+    return got > 0 && (got < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0);
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool anyExists(const std::string& base) {
+    std::error_code ec;
+    if (fs::exists(base, ec)) return true;
+    for (const char* suffix : kCompanions) {
+        if (fs::exists(base + suffix, ec)) return true;
+    }
+    return false;
+}
+
+// Renames the file, and the journal files SQLite keeps beside it, to an unused
+// "<name>.corrupt-<stamp>" so they can still be opened together later. A stale WAL left at the
+// old name would otherwise be replayed into the new store.
+bool moveAside(const fs::path& file, std::string& aside, std::string& error) {
+    const std::string base = file.string() + ".corrupt-" + utcStamp();
+    aside = base;
+    for (int n = 2; anyExists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = "cannot move it aside: " + ec.message();
+        return false;
+    }
+    for (const char* suffix : kCompanions) {
+        const std::string companion = file.string() + suffix;
+        if (fs::exists(companion, ec)) fs::rename(companion, aside + suffix, ec);
+        if (ec) {
+            error = "cannot move " + companion + " aside: " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Preferences::Entry::valueText() const {
+    switch (type) {
+        case Type::Int:
+            return std::to_string(std::get<int32_t>(value));
+        case Type::Float: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.9g", static_cast<double>(std::get<float>(value)));
+            return text;
+        }
+        case Type::String:
+            return std::get<std::string>(value);
+    }
+    return {};
+}
+
+Preferences::~Preferences() {
+    flush();
+    disconnect();
+}
+
+fs::path Preferences::defaultPath() {
+    char* folder = SDL_GetPrefPath("", "lookabout");
+    if (folder == nullptr) {
+        log(std::string("preferences: no user data folder: ") + SDL_GetError());
+        return {};
+    }
+    fs::path file = fs::path(folder) / "prefs.sqlite";
+    SDL_free(folder);
+    return file;
+}
+
+bool Preferences::open(const fs::path& file) {
+    flush();
+    disconnect();
+    m_path = file;
+    m_values.clear();
+    m_dirty.clear();
+    m_clearPending = false;
+    m_writeFailing = false;
+    if (file.empty()) {
+        log("preferences: no file given; keeping preferences in memory only");
+        return false;
+    }
+    Values loaded;
+    std::string error;
+    if (!connect(loaded, error)) {
+        log("preferences: cannot open " + m_path.string() + ": " + error +
+            "; keeping preferences in memory and retrying at every change");
+        m_writeFailing = true;
+        return false;
+    }
+    m_values = std::move(loaded);
+    return true;
+}
+
+bool Preferences::connect(Values& loaded, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(m_path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = "not a regular file";
+        return false;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            error = db ? errorText(db, rc) : sqlite3_errstr(rc);
+            sqlite3_close_v2(db);
+            return false;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+        Values values;
+        std::string why = "not an SQLite database";
+        const ReadResult read =
+            hasForeignHeader(m_path) ? ReadResult::Unreadable : readStore(db, values, why);
+        if (read == ReadResult::Unreadable) {
+            sqlite3_close_v2(db);
+            if (attempt > 0) {
+                error = "a new store reads as unreadable: " + why;
+                return false;
+            }
+            std::string aside;
+            if (!moveAside(m_path, aside, error)) {
+                error = "unreadable store (" + why + "), " + error;
+                return false;
+            }
+            log("preferences: " + m_path.string() + " is not a readable store (" + why +
+                "); moved it to " + aside + " and starting with an empty store");
+            continue;
+        }
+        if (read == ReadResult::Failed) {
+            error = why;
+            sqlite3_close_v2(db);
+            return false;
+        }
+
+        // WAL: each frame's commit is one append and one sync, and a kill at any moment leaves
+        // the last complete commit. Where WAL is not available the rollback journal gives the
+        // same all-or-nothing commits, so the answer is not checked.
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (read == ReadResult::Fresh) {
+            rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                error = errorText(db, rc);
+                sqlite3_close_v2(db);
+                return false;
+            }
+        }
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_stmt* erase = nullptr;
+        rc = sqlite3_prepare_v2(db,
+                                "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &erase, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            error = errorText(db, rc);
+            sqlite3_finalize(upsert);
+            sqlite3_finalize(erase);
+            sqlite3_close_v2(db);
+            return false;
+        }
+        struct stat info {};
+        ::stat(m_path.c_str(), &info);
+        m_fileDevice = info.st_dev;
+        m_fileInode = info.st_ino;
+        m_db = db;
+        m_upsert = upsert;
+        m_erase = erase;
+        loaded = std::move(values);
+        return true;
+    }
+    return false;
+}
+
+bool Preferences::isStillAtPath() const {
+    struct stat info {};
+    return ::stat(m_path.c_str(), &info) == 0 && info.st_dev == m_fileDevice &&
+           info.st_ino == m_fileInode;
+}
+
+void Preferences::disconnect() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_erase);
+    m_upsert = nullptr;
+    m_erase = nullptr;
+    if (m_db != nullptr) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+int Preferences::getInt(std::string_view key, int def) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return def;
+    const auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+float Preferences::getFloat(std::string_view key, float def) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return def;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string Preferences::getString(std::string_view key, std::string_view def) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return std::string(def);
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(def);
+}
+
+bool Preferences::hasKey(std::string_view key) const {
+    return m_values.count(key) > 0;
+}
+
+std::vector<Preferences::Entry> Preferences::entries() const {
+    std::vector<Entry> list;
+    list.reserve(m_values.size());
+    for (const auto& [key, value] : m_values) {
+        list.push_back(Entry{key, static_cast<Type>(value.index()), value});
+    }
+    return list;
+}
+
+void Preferences::set(std::string_view key, Value value) {
+    const auto it = m_values.find(key);
+    if (it != m_values.end()) {
+        // Bitwise for floats, so a NaN written again is no change either.
+        const auto* f = std::get_if<float>(&it->second);
+        const auto* g = std::get_if<float>(&value);
+        const bool same = (f && g) ? std::memcmp(f, g, sizeof(float)) == 0 : it->second == value;
+        if (same) return;
+        it->second = std::move(value);
+        m_dirty.emplace(key);
+        return;
+    }
+    m_values.emplace(std::string(key), std::move(value));
+    m_dirty.emplace(key);
+}
+
+void Preferences::setInt(std::string_view key, int value) {
+    set(key, Value(int32_t{value}));
+}
+
+void Preferences::setFloat(std::string_view key, float value) {
+    set(key, Value(value));
+}
+
+void Preferences::setString(std::string_view key, std::string_view value) {
+    set(key, Value(std::string(value)));
+}
+
+void Preferences::deleteAll() {
+    m_values.clear();
+    m_dirty.clear();
+    m_clearPending = true;
+}
+
+void Preferences::flush() {
+    if (!m_clearPending && m_dirty.empty()) return;
+    if (m_path.empty()) {
+        // Memory only by choice: nothing will ever be written.
+        m_dirty.clear();
+        m_clearPending = false;
+        return;
+    }
+    std::string error;
+    // Writes to a file that was deleted or replaced would vanish without an error: the folder
+    // was removed or the file swapped while playing. Start over at the path instead.
+    if (m_db != nullptr && !isStillAtPath()) disconnect();
+    if (m_db == nullptr) {
+        Values loaded;
+        if (!connect(loaded, error)) {
+            noteWriteFailure(error);
+            return;
+        }
+        // The file is back (or was never reachable before). What this run changed wins; what
+        // only the file knows is kept unless this run deleted everything; then the file is
+        // made to match memory exactly.
+        for (auto& [key, value] : loaded) {
+            if (!m_clearPending && m_dirty.count(key) == 0) m_values.emplace(key, std::move(value));
+            m_dirty.insert(key);
+        }
+        for (const auto& entry : m_values) m_dirty.insert(entry.first);
+    }
+    if (!writePending(error)) {
+        noteWriteFailure(error);
+        return;
+    }
+    m_dirty.clear();
+    m_clearPending = false;
+    if (m_writeFailing) {
+        log("preferences: writing " + m_path.string() + " works again");
+        m_writeFailing = false;
+    }
+}
+
+bool Preferences::writePending(std::string& error) {
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && m_clearPending) {
+        rc = sqlite3_exec(m_db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    }
+    for (auto key = m_dirty.begin(); rc == SQLITE_OK && key != m_dirty.end(); ++key) {
+        const auto it = m_values.find(*key);
+        sqlite3_stmt* s = it == m_values.end() ? m_erase : m_upsert;
+        sqlite3_bind_text(s, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        if (it != m_values.end()) {
+            if (const auto* i = std::get_if<int32_t>(&it->second)) {
+                sqlite3_bind_int64(s, 2, *i);
+            } else if (const auto* f = std::get_if<float>(&it->second)) {
+                sqlite3_bind_double(s, 2, static_cast<double>(*f));
+            } else {
+                const auto& text = std::get<std::string>(it->second);
+                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+        }
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+
+    error = errorText(m_db, rc);
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (needsReconnect(rc)) disconnect();
+    return false;
+}
+
+void Preferences::noteWriteFailure(const std::string& error) {
+    if (m_writeFailing) return;
+    log("preferences: cannot write " + m_path.string() + ": " + error +
+        "; keeping changes in memory and retrying every frame");
+    m_writeFailing = true;
+}
+
+}  // namespace lb

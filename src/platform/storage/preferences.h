@@ -1,0 +1,106 @@
+// The preferences store: ints, floats and strings by key, kept in memory and in an SQLite file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lb {
+
+// Reads always come from memory. Writes change memory at once and reach the file at the next
+// flush, which the main loop calls once at the end of every frame: all writes of a frame go in
+// one transaction, so a crash or a kill at any moment leaves every key with its value from
+// before or from after that frame, never a torn one. The file is in WAL mode with full syncs:
+// a committed frame survives a power cut as well.
+//
+// Trouble never stops play. A file that is not a readable store of ours is moved aside to
+// "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place. A
+// file that cannot be opened or written (missing folder, read-only place, full disk) leaves the
+// store working in memory: the failure is logged once, every later flush tries again, and the
+// first one that gets through writes everything and logs that it did.
+class Preferences {
+public:
+    enum class Type { Int, Float, String };
+    using Value = std::variant<int32_t, float, std::string>;  // index matches Type
+
+    struct Entry {
+        std::string key;
+        Type type;
+        Value value;
+        // The value as plain text: decimal int, float with nine significant digits, the string.
+        std::string valueText() const;
+    };
+
+    // A store in memory only, until open() succeeds.
+    Preferences() = default;
+    // Flushes what is still pending.
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // Loads the store from file, replacing whatever was in memory. False when the file could
+    // not be opened: the store then works in memory and keeps trying the file at each flush.
+    // An unreadable file is moved aside and replaced, which counts as success.
+    bool open(const std::filesystem::path& file);
+    // "prefs.sqlite" in the user's data folder for the game, which SDL creates when missing
+    // ($XDG_DATA_HOME/lookabout/ on Linux); empty when there is none.
+    static std::filesystem::path defaultPath();
+    const std::filesystem::path& path() const { return m_path; }
+    // Whether a file is open right now (false while the store lives in memory only).
+    bool isPersistent() const { return m_db != nullptr; }
+
+    // A key missing, or holding another type, reads as the default.
+    int getInt(std::string_view key, int def) const;
+    float getFloat(std::string_view key, float def) const;
+    std::string getString(std::string_view key, std::string_view def) const;
+    bool hasKey(std::string_view key) const;
+    // Every key with its type and value, sorted by key.
+    std::vector<Entry> entries() const;
+
+    // Writing the value a key already holds changes nothing and costs no disk write. A NaN
+    // float is kept in memory but SQLite has no NaN: the next run reads the default.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    // Deletes every key, in memory now and in the file at the next flush.
+    void deleteAll();
+
+    // Commits every change since the last flush in one transaction; nothing to do when there
+    // is no change.
+    void flush();
+
+private:
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    void set(std::string_view key, Value value);
+    // Opens m_path and reads it into loaded; moves an unreadable file aside. On failure returns
+    // false with the reason in error and leaves no connection.
+    bool connect(Values& loaded, std::string& error);
+    void disconnect();
+    bool isStillAtPath() const;
+    bool writePending(std::string& error);
+    void noteWriteFailure(const std::string& error);
+
+    std::filesystem::path m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_erase = nullptr;
+    // Identity of the open file, to notice it being deleted or replaced behind our back.
+    uint64_t m_fileDevice = 0;
+    uint64_t m_fileInode = 0;
+
+    Values m_values;
+    std::set<std::string, std::less<>> m_dirty;  // keys changed or deleted since the last flush
+    bool m_clearPending = false;                 // deleteAll since the last flush
+    bool m_writeFailing = false;                 // reported once; cleared by the next success
+};
+
+}  // namespace lb

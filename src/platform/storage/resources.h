@@ -1,0 +1,38 @@
+// Resources by game path ("levels\12\coordinates", "sounds/win") under one data folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lb {
+
+class Resources {
+public:
+    // What is looked for decides the file extensions tried, in this order.
+    enum class Kind {
+        Text,    // .txt
+        Sprite,  // .png, then .jpg
+        Audio,   // .ogg, then .wav
+    };
+
+    explicit Resources(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return m_root; }
+
+    // The file holding the resource, or none with one log line naming the path. Game paths
+    // separate folders with '/' or '\' and carry no extension. A path that could reach outside
+    // the data folder (absolute, with a ".." part, a drive or stream colon, or a NUL byte) is
+    // refused the same way.
+    std::optional<std::filesystem::path> find(std::string_view path, Kind kind) const;
+
+    // A text resource's bytes, without a leading UTF-8 byte order mark.
+    std::optional<std::string> loadText(std::string_view path) const;
+
+private:
+    std::filesystem::path m_root;
+    std::string m_rootPrefix;  // m_root as a string ending in '/', so a lookup is one append
+};
+
+}  // namespace lb

@@ -1,0 +1,548 @@
+// The preferences store: values across runs, unreadable files, failing writes and kills.
+#include "platform/storage/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace lb {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+int linesContaining(std::string_view needle) {
+    int count = 0;
+    for (const std::string& line : Log::lines()) {
+        if (line.find(needle) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        m_dir = fs::temp_directory_path() /
+                ("lb_prefs_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_file = m_dir / "prefs.sqlite";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // Files in the folder whose name marks them as moved aside.
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> found;
+        const std::regex name(R"(prefs\.sqlite\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            if (std::regex_match(entry.path().filename().string(), name)) {
+                found.push_back(entry.path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path m_dir;
+    fs::path m_file;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveCloseAndReopen) {
+    const std::string text = "Größe 大きさ \"quoted\" \0 after nul"s;
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("enable_music", 0);
+        prefs.setInt("min", INT_MIN);
+        prefs.setInt("max", INT_MAX);
+        prefs.setFloat("canvasScale", -1.0f);
+        prefs.setFloat("small", 0.1f);
+        prefs.setFloat("huge", 3.0e38f);
+        prefs.setString("language", "zh-CHS");
+        prefs.setString("text", text);
+        prefs.setString("empty", "");
+        prefs.flush();
+    }
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_EQ(prefs.getInt("enable_music", 1), 0);
+    EXPECT_EQ(prefs.getInt("min", 0), INT_MIN);
+    EXPECT_EQ(prefs.getInt("max", 0), INT_MAX);
+    EXPECT_EQ(prefs.getFloat("canvasScale", 0.0f), -1.0f);
+    EXPECT_EQ(prefs.getFloat("small", 0.0f), 0.1f);
+    EXPECT_EQ(prefs.getFloat("huge", 0.0f), 3.0e38f);
+    EXPECT_EQ(prefs.getString("language", ""), "zh-CHS");
+    EXPECT_EQ(prefs.getString("text", ""), text);
+    EXPECT_EQ(prefs.getString("empty", "default"), "");
+    EXPECT_TRUE(prefs.hasKey("empty"));
+    EXPECT_FALSE(prefs.hasKey("level_1_lock"));
+    EXPECT_EQ(prefs.getInt("level_1_lock", 1), 1);
+    EXPECT_TRUE(asideFiles().empty());
+
+    const auto entries = prefs.entries();
+    std::vector<std::string> keys;
+    for (const auto& e : entries) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"canvasScale", "empty", "enable_music", "huge",
+                                              "language", "max", "min", "small", "text"}));
+    EXPECT_EQ(entries[0].type, Preferences::Type::Float);
+    EXPECT_EQ(entries[0].valueText(), "-1");
+    EXPECT_EQ(entries[2].type, Preferences::Type::Int);
+    EXPECT_EQ(entries[2].valueText(), "0");
+    EXPECT_EQ(entries[4].type, Preferences::Type::String);
+    EXPECT_EQ(entries[4].valueText(), "zh-CHS");
+    EXPECT_EQ(entries[7].valueText(), "0.100000001");
+}
+
+TEST_F(PreferencesTest, WrongTypeReadsAsTheDefault) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("an_int", 5);
+        prefs.setFloat("a_float", 2.5f);
+        prefs.setString("a_string", "7");
+        prefs.setInt("changes", 1);
+        prefs.setString("changes", "now a string");
+        prefs.flush();
+    }
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_EQ(prefs.getFloat("an_int", -1.0f), -1.0f);
+    EXPECT_EQ(prefs.getString("an_int", "d"), "d");
+    EXPECT_EQ(prefs.getInt("a_float", 9), 9);
+    EXPECT_EQ(prefs.getInt("a_string", 9), 9);
+    EXPECT_EQ(prefs.getFloat("a_string", 9.0f), 9.0f);
+    EXPECT_EQ(prefs.getInt("changes", 9), 9);
+    EXPECT_EQ(prefs.getString("changes", ""), "now a string");
+}
+
+TEST_F(PreferencesTest, DeleteAllEmptiesMemoryAndFile) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("level_5_lock", 0);
+        prefs.setInt("enable_music", 0);
+        prefs.flush();
+        const int music = prefs.getInt("enable_music", 1);
+        prefs.deleteAll();
+        EXPECT_FALSE(prefs.hasKey("level_5_lock"));
+        EXPECT_TRUE(prefs.entries().empty());
+        // The progress reset puts the kept settings back in the same frame.
+        prefs.setInt("enable_music", music);
+        prefs.setInt("level_1_lock", 0);
+        prefs.flush();
+    }
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        EXPECT_EQ(prefs.entries().size(), 2u);
+        EXPECT_EQ(prefs.getInt("enable_music", 1), 0);
+        EXPECT_FALSE(prefs.hasKey("level_5_lock"));
+        prefs.deleteAll();  // not flushed: leaving flushes it
+    }
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_TRUE(prefs.entries().empty());
+}
+
+TEST_F(PreferencesTest, UnchangedValuesCostNoWrite) {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    prefs.setFloat("canvasScale", 0.5f);
+    prefs.setString("language", "de");
+    prefs.flush();
+    const fs::path wal = m_file.string() + "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    const auto size = fs::file_size(wal);
+    for (int frame = 0; frame < 5; ++frame) {
+        prefs.setFloat("canvasScale", 0.5f);
+        prefs.setString("language", "de");
+        prefs.flush();
+    }
+    EXPECT_EQ(fs::file_size(wal), size);
+    prefs.setFloat("canvasScale", 0.75f);
+    prefs.flush();
+    EXPECT_GT(fs::file_size(wal), size);
+}
+
+TEST_F(PreferencesTest, EmptyFileIsANewStore) {
+    writeBytes(m_file, "");
+    Preferences prefs;
+    EXPECT_TRUE(prefs.open(m_file));
+    EXPECT_TRUE(asideFiles().empty());
+    prefs.setInt("a", 1);
+    prefs.flush();
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt("a", 0), 1);
+}
+
+// A real store of ours with enough keys to span several pages, closed cleanly.
+void writeBigStore(const fs::path& file) {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(file));
+    for (int n = 1; n <= 400; ++n) {
+        prefs.setInt("level_" + std::to_string(n) + "_score", n * 3);
+        prefs.setString("note_" + std::to_string(n), std::string(40, 'a' + n % 26));
+    }
+    prefs.flush();
+}
+
+void writeForeignDatabase(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+struct Corruption {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+class UnreadableStore : public PreferencesTest, public ::testing::WithParamInterface<Corruption> {};
+
+TEST_P(UnreadableStore, IsMovedAsideAndPlayStartsEmpty) {
+    GetParam().make(m_file);
+    const std::string original = readBytes(m_file);
+    ASSERT_FALSE(original.empty());
+    Log::clear();
+
+    Preferences prefs;
+    EXPECT_TRUE(prefs.open(m_file));
+    EXPECT_TRUE(prefs.entries().empty());
+    EXPECT_TRUE(prefs.isPersistent());
+
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), original);
+    EXPECT_EQ(linesContaining(m_file.string() + " is not a readable store"), 1);
+    EXPECT_EQ(linesContaining(aside[0].string()), 1);
+
+    // The new store at the old path works.
+    prefs.setInt("level_1_lock", 0);
+    prefs.flush();
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt("level_1_lock", 1), 0);
+    EXPECT_EQ(asideFiles().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableStore,
+    ::testing::Values(
+        Corruption{"GarbageBytes",
+                   [](const fs::path& f) {
+                       std::string bytes;
+                       std::mt19937 rng(7);
+                       for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(rng());
+                       writeBytes(f, bytes);
+                   }},
+        Corruption{"TextFile",
+                   [](const fs::path& f) { writeBytes(f, "enable_music=1\nlanguage=de\n"); }},
+        Corruption{"SqliteHeaderThenGarbage",
+                   [](const fs::path& f) {
+                       writeBytes(f, "SQLite format 3\0"s + std::string(4080, '\x5a'));
+                   }},
+        Corruption{"AnotherProgramsDatabase",
+                   [](const fs::path& f) {
+                       writeForeignDatabase(f,
+                                            "CREATE TABLE notes(id INTEGER, body TEXT);"
+                                            "INSERT INTO notes VALUES(1, 'hello');");
+                   }},
+        Corruption{"OurStampWrongTable",
+                   [](const fs::path& f) {
+                       writeForeignDatabase(f,
+                                            "CREATE TABLE other(x);"
+                                            "PRAGMA application_id = 1280004166;"
+                                            "PRAGMA user_version = 1;");
+                   }},
+        Corruption{"Truncated",
+                   [](const fs::path& f) {
+                       writeBigStore(f);
+                       fs::resize_file(f, fs::file_size(f) / 2);
+                   }},
+        Corruption{"PageScribbled",
+                   [](const fs::path& f) {
+                       writeBigStore(f);
+                       std::string bytes = readBytes(f);
+                       for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 3000; ++i) {
+                           bytes[i] = '\xff';
+                       }
+                       writeBytes(f, bytes);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryCopy) {
+    writeBytes(m_file, "first bad file, long enough to hold a header..................");
+    writeBytes(m_file.string() + "-wal", "a stale journal that must not be replayed");
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("a", 1);
+    }
+    writeBytes(m_file, "second bad file, just as long as the first one was...........");
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_FALSE(prefs.hasKey("a"));
+
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    std::set<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
+    EXPECT_EQ(contents.count("first bad file, long enough to hold a header.................."), 1u);
+    EXPECT_EQ(contents.count("second bad file, just as long as the first one was..........."), 1u);
+    // The journal went with the file it belonged to.
+    int walsAside = 0;
+    for (const auto& file : aside) {
+        if (readBytes(file.string() + "-wal") == "a stale journal that must not be replayed") {
+            ++walsAside;
+        }
+    }
+    EXPECT_EQ(walsAside, 1);
+}
+
+struct Unwritable {
+    const char* name;
+    fs::path (*make)(const fs::path& dir);
+};
+
+class UnwritablePlace : public PreferencesTest, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritablePlace, PlayGoesOnInMemoryAndLogsOnce) {
+    const fs::path file = GetParam().make(m_dir);
+    Log::clear();
+    Preferences prefs;
+    EXPECT_FALSE(prefs.open(file));
+    EXPECT_FALSE(prefs.isPersistent());
+    for (int frame = 0; frame < 10; ++frame) {
+        prefs.setInt("level_" + std::to_string(frame) + "_lock", 0);
+        prefs.setFloat("canvasScale", static_cast<float>(frame));
+        prefs.flush();
+    }
+    EXPECT_EQ(prefs.getInt("level_9_lock", 1), 0);
+    EXPECT_EQ(prefs.getFloat("canvasScale", -1.0f), 9.0f);
+    EXPECT_EQ(linesContaining("preferences:"), 1);
+    EXPECT_EQ(linesContaining(file.string()), 1);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritablePlace,
+    ::testing::Values(Unwritable{"ParentIsAFile",
+                                 [](const fs::path& dir) {
+                                     writeBytes(dir / "not_a_folder", "x");
+                                     return dir / "not_a_folder" / "prefs.sqlite";
+                                 }},
+                      Unwritable{"FolderMissing",
+                                 [](const fs::path& dir) { return dir / "gone" / "prefs.sqlite"; }},
+                      Unwritable{"PathIsAFolder",
+                                 [](const fs::path& dir) {
+                                     fs::create_directories(dir / "prefs.sqlite");
+                                     return dir / "prefs.sqlite";
+                                 }},
+                      Unwritable{"ProcFilesystem",
+                                 [](const fs::path&) {
+                                     return fs::path("/proc/self/lookabout-prefs.sqlite");
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, WritesResumeWhenTheFolderAppears) {
+    const fs::path folder = m_dir / "later";
+    writeBytes(folder, "in the way");
+    const fs::path file = folder / "prefs.sqlite";
+    Preferences prefs;
+    EXPECT_FALSE(prefs.open(file));
+    prefs.setInt("level_1_lock", 0);
+    prefs.flush();
+    prefs.flush();
+
+    fs::remove(folder);
+    fs::create_directories(folder);
+    prefs.setInt("enable_sounds", 0);
+    prefs.flush();
+    EXPECT_TRUE(prefs.isPersistent());
+    EXPECT_EQ(linesContaining("works again"), 1);
+
+    Preferences again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("level_1_lock", 1), 0);
+    EXPECT_EQ(again.getInt("enable_sounds", 1), 0);
+}
+
+TEST_F(PreferencesTest, StoreDeletedWhilePlayingIsWrittenAgain) {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    prefs.setInt("a", 1);
+    prefs.flush();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(m_file.string() + suffix);
+
+    prefs.setInt("b", 2);
+    prefs.flush();
+    prefs.flush();  // the second try may be the one that writes
+    prefs.setInt("c", 3);
+    prefs.flush();
+
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt("a", 0), 1);
+    EXPECT_EQ(again.getInt("b", 0), 2);
+    EXPECT_EQ(again.getInt("c", 0), 3);
+}
+
+// A full disk, made real with a file size limit in a child process (root ignores permissions,
+// but not this). Exit codes name the step that went wrong.
+TEST_F(PreferencesTest, FullDiskKeepsPlayGoingAndLogsOnce) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("before", 1);
+        prefs.flush();
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Log::clear();
+        Preferences prefs;
+        if (!prefs.open(m_file)) ::_exit(10);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{0, limit.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) ::_exit(11);
+        for (int frame = 1; frame <= 5; ++frame) {
+            prefs.setInt("during", frame);
+            prefs.flush();
+        }
+        if (prefs.getInt("during", 0) != 5) ::_exit(12);
+        if (linesContaining("cannot write") != 1) ::_exit(13);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(14);
+        prefs.setInt("after", 6);
+        prefs.flush();
+        if (linesContaining("works again") != 1) ::_exit(15);
+        if (linesContaining("preferences:") != 2) ::_exit(16);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_EQ(prefs.getInt("before", 0), 1);
+    EXPECT_EQ(prefs.getInt("during", 0), 5);
+    EXPECT_EQ(prefs.getInt("after", 0), 6);
+}
+
+// A child writes frame after frame and is killed at random moments; after each kill every key
+// holds the value of one whole frame, the one before the kill or an earlier one.
+TEST_F(PreferencesTest, KillAtAnyMomentLeavesOldOrNewValues) {
+    constexpr int kRounds = 50;
+    constexpr int kKeys = 30;
+    constexpr int kStride =
+        100000;  // frame values of round r lie in (r * kStride, (r+1) * kStride)
+    std::mt19937 rng(20261223);
+    int last = 0;  // value of the last whole frame found on disk; 0 while the store is empty
+    int changes = 0;
+
+    for (int round = 1; round <= kRounds; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::setEcho(false);
+            Preferences prefs;
+            prefs.open(m_file);
+            for (int frame = 1; frame < kStride; ++frame) {
+                const int value = round * kStride + frame;
+                if (frame % 7 == 0) prefs.deleteAll();
+                for (int k = 0; k < kKeys; ++k) prefs.setInt("key_" + std::to_string(k), value);
+                prefs.setFloat("float", static_cast<float>(value) + 0.5f);
+                prefs.setString("text", "frame " + std::to_string(value));
+                prefs.flush();
+            }
+            ::_exit(0);
+        }
+        // Early rounds die young, to hit the opening and the first commits too.
+        const int maxDelay = round <= 10 ? 2000 : 20000;
+        ::usleep(std::uniform_int_distribution<int>(0, maxDelay)(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        Log::clear();
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file)) << "round " << round;
+        ASSERT_TRUE(asideFiles().empty()) << "round " << round;
+        const auto entries = prefs.entries();
+        if (entries.empty()) {
+            ASSERT_EQ(last, 0) << "round " << round << ": the store lost its values";
+            continue;
+        }
+        ASSERT_EQ(entries.size(), static_cast<size_t>(kKeys + 2)) << "round " << round;
+        const int value = prefs.getInt("key_0", -1);
+        for (int k = 0; k < kKeys; ++k) {
+            ASSERT_EQ(prefs.getInt("key_" + std::to_string(k), -1), value)
+                << "round " << round << " key " << k;
+        }
+        ASSERT_EQ(prefs.getFloat("float", -1.0f), static_cast<float>(value) + 0.5f);
+        ASSERT_EQ(prefs.getString("text", ""), "frame " + std::to_string(value));
+        const bool old = value == last;
+        const bool fresh = value > round * kStride && value < (round + 1) * kStride;
+        ASSERT_TRUE(old || fresh) << "round " << round << ": value " << value << ", before "
+                                  << last;
+        if (fresh) ++changes;
+        last = value;
+    }
+    // Not a timing claim: with these delays nearly every round commits something.
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(PreferencesTest, MemoryOnlyStoreWorks) {
+    Preferences prefs;
+    prefs.setInt("a", 1);
+    prefs.flush();
+    EXPECT_EQ(prefs.getInt("a", 0), 1);
+    EXPECT_FALSE(prefs.isPersistent());
+}
+
+TEST_F(PreferencesTest, DefaultPathIsInTheUserDataFolder) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string old = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
+    const fs::path path = Preferences::defaultPath();
+    if (saved) {
+        ::setenv("XDG_DATA_HOME", old.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(path, m_dir / "lookabout" / "prefs.sqlite");
+    EXPECT_TRUE(fs::is_directory(m_dir / "lookabout"));
+}
+
+}  // namespace
+}  // namespace lb
