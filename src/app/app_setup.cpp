@@ -9,12 +9,14 @@
 #include <memory>
 #include <system_error>
 
+#include "app/game_services.h"
 #include "app/script_driver.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/text/localization.h"
 #include "scenes/ui_demo_scene.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +28,13 @@ namespace {
 int failStart(const std::string& message) {
     std::fprintf(stderr, "lookabout: %s\n", message.c_str());
     return 2;
+}
+
+std::string languageCodes() {
+    std::string codes;
+    for (const lb::LanguageInfo& l : lb::Localization::languages())
+        codes += (codes.empty() ? "" : " ") + l.code;
+    return codes;
 }
 
 }  // namespace
@@ -69,7 +78,7 @@ std::string firstScene(const lb::SceneManager& scenes, const Options& options) {
 }
 
 int runGame(const Options& options) {
-    // The script is read before anything is built, so a wrong path costs nothing.
+    // Every option is checked before anything is opened, so a bad one costs nothing.
     std::ifstream scriptFile;
     const bool fromStdin = options.script.empty() || options.script == "-";
     if (options.headless && !fromStdin) {
@@ -83,10 +92,29 @@ int runGame(const Options& options) {
         if (!options.dataDir.empty() && !fs::is_directory(dataDir, ec))
             return failStart("no data folder at '" + options.dataDir + "'");
     }
+    if (!options.lang.empty() && lb::Localization::languageIndex(options.lang) < 0)
+        return failStart("unknown language '" + options.lang + "' (one of " + languageCodes() +
+                         ")");
+    std::string first;
+    {
+        lb::SceneManager probe;
+        registerGameScenes(probe);
+        first = firstScene(probe, options);
+        if (!options.scene.empty() && !probe.hasScene(first))
+            return failStart("no scene named '" + options.scene + "'");
+    }
+
+    // The driver's answers are the output; log lines are read with the `log` command.
+    if (options.headless) lb::Log::setEcho(false);
+    // Made before the backend so that they outlive its engine.
+    GameServices services({dataDir, options.prefsPath, options.lang, options.headless});
+    auto prepare = [&](lb::Engine& engine) {
+        services.attach(engine);
+        if (options.seed) lb::Random::seed(*options.seed);
+        registerGameScenes(engine.scenes());
+    };
 
     if (options.headless) {
-        // The driver's answers are the output; log lines are read with the `log` command.
-        lb::Log::setEcho(false);
         lb::HeadlessApp::Options ho;
         if (options.width > 0) {
             ho.width = options.width;
@@ -94,11 +122,7 @@ int runGame(const Options& options) {
         }
         if (options.seed) ho.tickSeed = *options.seed;
         lb::HeadlessApp app(ho);
-        if (options.seed) lb::Random::seed(*options.seed);
-        registerGameScenes(app.engine().scenes());
-        const std::string first = firstScene(app.engine().scenes(), options);
-        if (!options.scene.empty() && !app.engine().scenes().hasScene(first))
-            return failStart("no scene named '" + options.scene + "'");
+        prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
         ScriptDriver driver(app);
         return driver.run(fromStdin ? std::cin : scriptFile, std::cout);
@@ -112,11 +136,7 @@ int runGame(const Options& options) {
     wo.fullscreen = options.fullscreen;
     lb::SdlApp app(wo);
     if (!app.ok()) return 1;
-    if (options.seed) lb::Random::seed(*options.seed);
-    registerGameScenes(app.engine().scenes());
-    const std::string first = firstScene(app.engine().scenes(), options);
-    if (!options.scene.empty() && !app.engine().scenes().hasScene(first))
-        return failStart("no scene named '" + options.scene + "'");
+    prepare(app.engine());
     return app.run(first);
 }
 

@@ -7,10 +7,12 @@
 
 #include "app/json_writer.h"
 #include "app/script_line.h"
+#include "platform/app/url_opener.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/storage/preferences.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -248,7 +250,16 @@ std::string ScriptDriver::find(const ScriptLine& l) {
 std::string ScriptDriver::prefs(const ScriptLine& l) {
     std::string fault;
     if (!wantWords(l, 0, fault)) return error(fault);
-    return error("no preferences store");
+    const lb::Preferences* store = m_app.engine().preferences();
+    if (!store) return error("no preferences store");
+    JsonWriter w;
+    w.beginObject().key("prefs").beginObject();
+    for (const lb::Preferences::Entry& e : store->entries()) {
+        w.key(e.key);
+        std::visit([&](const auto& v) { w.value(v); }, e.value);
+    }
+    w.endObject().endObject();
+    return w.str();
 }
 
 std::string ScriptDriver::log(const ScriptLine& l) {
@@ -270,7 +281,14 @@ std::string ScriptDriver::sounds(const ScriptLine& l) {
 std::string ScriptDriver::urls(const ScriptLine& l) {
     std::string fault;
     if (!wantWords(l, 0, fault)) return error(fault);
-    return error("links are not being recorded");
+    auto* recorder = dynamic_cast<lb::RecordingUrlOpener*>(m_app.engine().urlOpener());
+    if (!recorder) return error("links are not being recorded");
+    JsonWriter w;
+    w.beginObject().key("urls").beginArray();
+    for (const std::string& url : recorder->urls()) w.value(url);
+    w.endArray().endObject();
+    recorder->clear();
+    return w.str();
 }
 
 std::string ScriptDriver::quitRequested(const ScriptLine& l) {

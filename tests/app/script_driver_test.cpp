@@ -6,9 +6,11 @@
 
 #include <sstream>
 
+#include "platform/app/url_opener.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -33,6 +35,8 @@ protected:
             panel->setActive(false);
         });
         app.registerScene("other", [](lb::Scene&) { lb::createObject("other_root"); });
+        app.engine().setPreferences(&prefs);
+        app.engine().setUrlOpener(&urls);
         app.loadScene("tiny");
     }
     std::string run(std::string_view line) {
@@ -44,6 +48,9 @@ protected:
         return text.find(part) != std::string::npos;
     }
 
+    // The services outlive the engine, as in the game.
+    lb::Preferences prefs;  // in memory
+    lb::RecordingUrlOpener urls;
     lb::HeadlessApp app;
     ScriptDriver driver{app};
 };
@@ -169,4 +176,29 @@ TEST_F(DriverTest, LogHandsOutEachLineOnce) {
     lb::log("zweite Zeile: Größe");
     EXPECT_EQ(run("log"), R"({"log":["first \"quoted\" line","zweite Zeile: Größe"]})");
     EXPECT_EQ(run("log"), R"({"log":[]})");
+}
+
+TEST_F(DriverTest, PrefsShowsTheWholeStoreWithItsTypes) {
+    EXPECT_EQ(run("prefs"), R"({"prefs":{}})");
+    prefs.setInt("enable_music", 0);
+    prefs.setFloat("canvasScale", -1.0f);
+    prefs.setString("language", "zh-CHS");
+    run("frames 1");  // the frame's end flushes; the store reads the same either way
+    EXPECT_EQ(run("prefs"),
+              R"({"prefs":{"canvasScale":-1.0,"enable_music":0,"language":"zh-CHS"}})");
+}
+
+TEST_F(DriverTest, UrlsHandsOutEachOpenedLinkOnce) {
+    EXPECT_EQ(run("urls"), R"({"urls":[]})");
+    urls.open("https://example.com/apps?id=lookabout&lang=de");
+    urls.open("not a link");  // refused, so never opened
+    EXPECT_EQ(run("urls"), R"({"urls":["https://example.com/apps?id=lookabout&lang=de"]})");
+    EXPECT_EQ(run("urls"), R"({"urls":[]})");
+}
+
+TEST_F(DriverTest, ReadingCommandsSayWhenTheirServiceIsMissing) {
+    app.engine().setPreferences(nullptr);
+    app.engine().setUrlOpener(nullptr);
+    EXPECT_EQ(run("prefs"), R"({"error":"no preferences store"})");
+    EXPECT_EQ(run("urls"), R"({"error":"links are not being recorded"})");
 }
