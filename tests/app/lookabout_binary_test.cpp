@@ -19,10 +19,15 @@ struct GameRun {
 };
 
 // Runs `args` through the shell with `input` on stdin, keeping stdout and stderr apart.
+// A folder of the test's own, emptied after each run.
+std::filesystem::path testDir() {
+    return std::filesystem::temp_directory_path() /
+           ("lookabout_bin_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 GameRun runGame(const std::string& args, const std::string& input) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("lookabout_bin_" + std::to_string(::getpid()) + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir = testDir();
     std::filesystem::create_directories(dir);
     const auto in = dir / "in.txt", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << input;
@@ -42,9 +47,9 @@ GameRun runGame(const std::string& args, const std::string& input) {
     return r;
 }
 
+// A store of the test's own, so runs never touch the player's and never share a file.
 std::string prefsArg() {
-    return "--prefs '" +
-           (std::filesystem::temp_directory_path() / "lookabout_bin_prefs.db").string() + "'";
+    return "--prefs '" + (testDir() / "prefs.sqlite").string() + "'";
 }
 
 }  // namespace
