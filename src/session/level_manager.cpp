@@ -1,0 +1,69 @@
+// Level_Manager's static state and level registry.
+#include "session/level_manager.h"
+
+#include <cstdio>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/preferences.h"
+#include "platform/storage/resources.h"
+#include "platform/text/localization.h"
+#include "session/preference_keys.h"
+
+int Level_Manager::index = 1;
+int Level_Manager::lastMusic = 0;
+bool Level_Manager::showOurApps = false;
+float Level_Manager::degreeScreenResolution = 0.0f;
+
+void Level_Manager::resetRunState() {
+    index = 1;
+    lastMusic = 0;
+    showOurApps = false;
+    degreeScreenResolution = 0.0f;
+}
+
+std::string Level_Manager::getLevelName(int i) {
+    lb::Engine& e = lb::engine();
+    const std::string path = "levels\\" + std::to_string(i) + "\\coordinates";
+    std::optional<std::string> text = e.resources() ? e.resources()->loadText(path) : std::nullopt;
+    if (!text) {
+        lb::log("level " + std::to_string(i) + " has no level file; its name stays empty");
+        return {};
+    }
+    std::string term = text->substr(0, text->find('\n'));
+    std::erase(term, '\r');
+    return e.localization() ? e.localization()->text(term) : term;
+}
+
+void Level_Manager::loadNextLevel(lb::Ref<lb::GameObject> background_game_completed) {
+    if (index + 1 > getCountLevels()) {
+        lb::log("game completed!");
+        if (background_game_completed) background_game_completed->setActive(true);
+        return;
+    }
+    setIndex(index + 1);
+    lb::loadScene("level");
+}
+
+std::string Level_Manager::convertTime(int time) {
+    // Callers pass -1 for "never"; any other negative count would be a bug upstream, and
+    // showing the placeholder beats printing "-1:-5".
+    if (time < 0) return "--:--";
+    const int m = time / 60;
+    const int s = time % 60;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", m, s);
+    return buffer;
+}
+
+void Level_Manager::unlockNextLevel() {
+    if (lb::Preferences* prefs = lb::engine().preferences())
+        prefs->setInt(keys::levelLock(index + 1), 0);
+    if (index + 1 > getCountLevels()) lb::log("game completed!");
+}
+
+void Level_Manager::awake() {
+    const lb::Engine& e = lb::engine();
+    const float ratio = static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight());
+    degreeScreenResolution = 1.778f / ratio;
+}

@@ -1,0 +1,44 @@
+// Level_Manager: the state that outlives every scene (current level, last music track, the
+// other-apps request, the screen factor) and the registry of the 315 levels.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+class Level_Manager : public lb::Component {
+public:
+    static bool showOurApps;
+    static float degreeScreenResolution;
+
+    // The level's name in the current language, from line 0 of its level file; read anew on
+    // every call.
+    static std::string getLevelName(int i);
+    static void setIndex(int index) { Level_Manager::index = index; }
+    static int getIndex() { return index; }
+    static void setLastMusic(int index) { lastMusic = index; }
+    static int getLastMusic() { return lastMusic; }
+    static bool hasNextLevel() { return index + 1 <= getCountLevels(); }
+    // Enters the next level at once, or after the last one shows the game-completed panel.
+    static void loadNextLevel(lb::Ref<lb::GameObject> background_game_completed);
+    // Whole seconds as "MM:SS" (minutes keep growing past 99); -1 gives "--:--".
+    static std::string convertTime(int time);
+    static float getTimer() { return 200000.0f; }
+    // Marks the level after the current one as reached (also "316" after the last level).
+    static void unlockNextLevel();
+    static int getCountLevels() { return levels_count; }
+
+    // Puts every static field back to the value a new run of the game starts with.
+    static void resetRunState();
+
+    const char* typeName() const override { return "Level_Manager"; }
+
+protected:
+    void awake() override;
+
+private:
+    static int index;
+    static int lastMusic;
+    static constexpr int levels_count = 315;
+};
