@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/text/localization.h"
 #include "scenes/ui_demo_scene.h"
+#include "session/level_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,9 @@ int runGame(const Options& options) {
     if (!options.lang.empty() && lb::Localization::languageIndex(options.lang) < 0)
         return failStart("unknown language '" + options.lang + "' (one of " + languageCodes() +
                          ")");
+    if (options.level && *options.level > Level_Manager::getCountLevels())
+        return failStart("no level " + std::to_string(*options.level) + " (the levels are 1 to " +
+                         std::to_string(Level_Manager::getCountLevels()) + ")");
     std::string first;
     {
         lb::SceneManager probe;
@@ -111,6 +115,7 @@ int runGame(const Options& options) {
     auto prepare = [&](lb::Engine& engine) {
         services.attach(engine);
         if (options.seed) lb::Random::seed(*options.seed);
+        if (options.level) Level_Manager::setIndex(*options.level);
         registerGameScenes(engine.scenes());
     };
 

@@ -80,7 +80,7 @@ TEST(LookaboutBinary, ExitStopsReadingAndLeavesStatusZero) {
 TEST(LookaboutBinary, BadCommandLinesExitWithTwoAndOneLine) {
     for (const char* args : {"--bogus", "--size 12", "--seed x --headless", "--lang xx --headless",
                              "--headless --scene nowhere", "--script /no/such/file",
-                             "--data /no/such/folder --headless"}) {
+                             "--data /no/such/folder --headless", "--headless --level 316"}) {
         const GameRun r = runGame(std::string(args) + " " + prefsArg(), "");
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_TRUE(r.out.empty()) << args;
