@@ -1,15 +1,22 @@
 // URL checks and the two openers.
 #include "platform/app/url_opener.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/core/log.h"
 
+// Phones, the browser and the other desktops have no xdg-open; there SDL hands the link to
+// the system (without a shell as well).
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__) || defined(__APPLE__) || defined(_WIN32)
+#define LB_OPEN_URL_THROUGH_SDL 1
+#include <SDL.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 extern char** environ;
+#endif
 
 namespace lb {
 
@@ -119,8 +126,16 @@ bool SystemUrlOpener::open(std::string_view url) {
         logRefused(url);
         return false;
     }
-    std::string program = m_program;
     std::string argument(url);
+#ifdef LB_OPEN_URL_THROUGH_SDL
+    if (SDL_OpenURL(argument.c_str()) != 0) {
+        log("url: cannot open " + argument + ": " + SDL_GetError());
+        return false;
+    }
+#else
+    // Linux: not SDL_OpenURL, which forks the whole (threaded) game to run the opener; posix_spawn
+    // starts it directly and says when it cannot be found.
+    std::string program = m_program;
     char* argv[] = {program.data(), argument.data(), nullptr};
 
     // The opener gets no input of ours; its output stays on our stderr for diagnosis.
@@ -136,6 +151,7 @@ bool SystemUrlOpener::open(std::string_view url) {
         return false;
     }
     m_children.push_back(pid);
+#endif
     log("url: opening " + argument);
     return true;
 }
@@ -145,6 +161,7 @@ void SystemUrlOpener::waitForChildren() {
 }
 
 void SystemUrlOpener::reap(bool block) {
+#ifndef LB_OPEN_URL_THROUGH_SDL
     for (auto it = m_children.begin(); it != m_children.end();) {
         int status = 0;
         pid_t done;
@@ -161,6 +178,9 @@ void SystemUrlOpener::reap(bool block) {
         }
         it = m_children.erase(it);
     }
+#else
+    (void)block;
+#endif
 }
 
 bool RecordingUrlOpener::open(std::string_view url) {

@@ -1,7 +1,6 @@
 // Opening web links: the shared check of what may be opened, the desktop opener and a recorder.
 #pragma once
 
-#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +20,8 @@ public:
 };
 
 // Hands the URL to the desktop's opener (xdg-open by default) as one argv entry, without a
-// shell, so nothing in the URL is ever interpreted as a command.
+// shell, so nothing in the URL is ever interpreted as a command. On phones, in the browser and
+// on other desktops SDL_OpenURL does it and the program is not used.
 class SystemUrlOpener : public UrlOpener {
 public:
     explicit SystemUrlOpener(std::string program = "xdg-open");
@@ -37,7 +37,7 @@ private:
     void reap(bool block);
 
     std::string m_program;
-    std::vector<pid_t> m_children;  // openers not yet reaped, so none lingers as a zombie
+    std::vector<int> m_children;  // openers not yet reaped, so none lingers as a zombie
 };
 
 // Keeps the accepted URLs instead of opening them, for the headless driver and tests.

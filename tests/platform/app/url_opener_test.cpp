@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 namespace lb {
 namespace {
@@ -79,17 +79,12 @@ class FakeOpener : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        m_dir = std::filesystem::temp_directory_path() /
-                ("lb_url_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = m_folder.path();
         m_script = m_dir / "opener";
         std::ofstream(m_script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
                                 << (m_dir / "args").string() << "\"\n";
         ::chmod(m_script.c_str(), 0755);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string args() const {
         std::ifstream in(m_dir / "args");
@@ -98,6 +93,7 @@ protected:
         return ss.str();
     }
 
+    test::TempFolder m_folder{LB_BINARY_DIR};
     std::filesystem::path m_dir;
     std::filesystem::path m_script;
 };

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 namespace lb {
 namespace {
@@ -42,33 +42,45 @@ int linesContaining(std::string_view needle) {
     return count;
 }
 
+// True for "prefs.sqlite.corrupt-20261223T014500Z", optionally followed by "-<n>".
+bool isAsideName(const std::string& name) {
+    const std::string prefix = "prefs.sqlite.corrupt-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string stamp = name.substr(prefix.size());
+    if (stamp.size() < 16) return false;
+    for (size_t i = 0; i < 16; ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if ((i == 8 && stamp[i] != 'T') || (i == 15 && stamp[i] != 'Z') ||
+            (i != 8 && i != 15 && !digit)) {
+            return false;
+        }
+    }
+    const std::string rest = stamp.substr(16);
+    if (rest.empty()) return true;
+    return rest.size() >= 2 && rest[0] == '-' &&
+           rest.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
-        m_dir = fs::temp_directory_path() /
-                ("lb_prefs_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = m_folder.path();
         m_file = m_dir / "prefs.sqlite";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // Files in the folder whose name marks them as moved aside.
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> found;
-        const std::regex name(R"(prefs\.sqlite\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
         for (const auto& entry : fs::directory_iterator(m_dir)) {
-            if (std::regex_match(entry.path().filename().string(), name)) {
-                found.push_back(entry.path());
-            }
+            if (isAsideName(entry.path().filename().string())) found.push_back(entry.path());
         }
         std::sort(found.begin(), found.end());
         return found;
     }
 
+    test::TempFolder m_folder;
     fs::path m_dir;
     fs::path m_file;
 };

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 namespace lb {
 namespace {
@@ -19,10 +19,7 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
-        m_root = fs::temp_directory_path() /
-                 ("lb_res_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
+        m_root = m_folder / "data";
         write("levels/7/coordinates.txt", "\xEF\xBB\xBFitem 1 2\n");
         write("levels/7/background.jpg", "jpg");
         write("levels/7/1.png", "png");
@@ -33,10 +30,6 @@ protected:
         fs::create_directories(m_root / "levels/7/folder.txt");  // a folder is no resource
         write("../outside.txt", "secret");
     }
-    void TearDown() override {
-        fs::remove_all(m_root);
-        fs::remove(m_root.parent_path() / "outside.txt");
-    }
 
     void write(const std::string& relative, const std::string& bytes) {
         const fs::path file = m_root / relative;
@@ -44,6 +37,7 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
     }
 
+    test::TempFolder m_folder;
     fs::path m_root;
 };
 

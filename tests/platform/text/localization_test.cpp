@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/app/device_language.h"
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 namespace lb {
 namespace {
@@ -139,10 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Localization, LoadFolderReadsCsvFilesInNameOrder) {
     Log::setEcho(false);
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("lb_loc_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder;
+    const auto& dir = folder.path();
     std::ofstream(dir / "b.csv") << "key,en\nplay,Second\nb_only,B\n";
     std::ofstream(dir / "a.csv") << "\xEF\xBB\xBFkey,en\r\nplay,First\r\n";
     std::ofstream(dir / "c.csv") << "key,en\nplay,\"broken\n";
@@ -152,7 +150,6 @@ TEST(Localization, LoadFolderReadsCsvFilesInNameOrder) {
     loc.loadFolder(dir);
     EXPECT_EQ(loc.text("play"), "Second");
     EXPECT_EQ(loc.text("b_only"), "B");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Localization, LanguagesInColumnOrderWithDeviceNames) {
