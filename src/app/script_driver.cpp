@@ -38,7 +38,7 @@ void vec(JsonWriter& w, std::string_view key, lb::Vec3 v) {
 }
 
 template <class Visit>
-void walk(const lb::GameObject& o, const Visit& visit) {
+void walk(lb::GameObject& o, const Visit& visit) {
     visit(o);
     for (const auto& c : o.children()) walk(*c, visit);
 }
@@ -191,11 +191,11 @@ std::string ScriptDriver::back(const ScriptLine& l) {
 
 lb::GameObject* ScriptDriver::findAny(std::string_view name) const {
     if (lb::GameObject* active = m_app.find(name)) return active;
-    const lb::GameObject* first = nullptr;
-    walkScenes(m_app.engine(), [&](const lb::GameObject& o) {
+    lb::GameObject* first = nullptr;
+    walkScenes(m_app.engine(), [&](lb::GameObject& o) {
         if (!first && o.name() == name) first = &o;
     });
-    return const_cast<lb::GameObject*>(first);
+    return first;
 }
 
 std::string ScriptDriver::state(const ScriptLine& l) {
