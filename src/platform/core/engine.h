@@ -16,6 +16,7 @@ class Preferences;
 class Resources;
 class Localization;
 class UrlOpener;
+class AudioSystem;
 
 // A layer that takes part in the frame at fixed points.
 class Subsystem {
@@ -83,6 +84,8 @@ public:
     void setLocalization(Localization* l) { m_localization = l; }
     UrlOpener* urlOpener() const { return m_urlOpener; }
     void setUrlOpener(UrlOpener* u) { m_urlOpener = u; }
+    AudioSystem* audio() const { return m_audio; }
+    void setAudio(AudioSystem* a) { m_audio = a; }
 
 private:
     SceneManager m_scenes;
@@ -97,6 +100,7 @@ private:
     Resources* m_resources = nullptr;
     Localization* m_localization = nullptr;
     UrlOpener* m_urlOpener = nullptr;
+    AudioSystem* m_audio = nullptr;
     Engine* m_previous = nullptr;
 };
 

@@ -61,8 +61,13 @@ void SceneManager::buildInto(Scene& scene, const Builder& builder) {
         builder(scene);
     }
     m_building = nullptr;
-    // Creation steps run once the whole scene exists, roots in order.
-    for (size_t i = 0; i < scene.m_roots.size(); ++i) Lifecycle::activateTree(*scene.m_roots[i]);
+    // Creation steps run once the whole scene exists, roots in order. A root may leave the list
+    // while it wakes (kept across loads, or destroyed), so walk a copy of the list.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(scene.m_roots.size());
+    for (const auto& root : scene.m_roots) roots.emplace_back(root.get());
+    for (auto& root : roots)
+        if (GameObject* o = root.get()) Lifecycle::activateTree(*o);
 }
 
 bool SceneManager::loadSceneNow(std::string_view name) {

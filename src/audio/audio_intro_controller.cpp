@@ -1,0 +1,63 @@
+// The menu music object's life across scenes and its answers to the music switch.
+#include "audio/audio_intro_controller.h"
+
+#include "audio/audio_settings.h"
+#include "menus/start_menu.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+
+void AudioIntroController::awake() {
+    if (started) {
+        // A copy in a later scene. Destroyed now it is already inactive, so it never starts,
+        // never listens, and a lookup by name finds the one that stays.
+        lb::destroy(&gameObject());
+        return;
+    }
+    lb::dontDestroyOnLoad(&gameObject());
+    started = true;
+    m_survivor = true;
+}
+
+void AudioIntroController::start() {
+    const lb::Ref<AudioIntroController> self(this);
+    Start_menu::musicStateChanged.add(*this, "stateChanged", [self] {
+        if (self) self->stateChanged();
+    });
+    play();
+}
+
+void AudioIntroController::onDestroy() {
+    Start_menu::musicStateChanged.remove(*this, "stateChanged");
+    // Only the end of the whole game destroys the one that stays; a game started again in the
+    // same process (tests, the driver) then makes its menu music anew.
+    if (m_survivor) started = false;
+}
+
+lb::AudioSource* AudioIntroController::source() const {
+    return getComponent<lb::AudioSource>();
+}
+
+void AudioIntroController::play() {
+    lb::AudioSource* music = source();
+    if (music && audio_settings::musicOn() && !music->isPlaying()) music->play();
+}
+
+void AudioIntroController::stop() {
+    if (lb::AudioSource* music = source()) music->stop();
+}
+
+void AudioIntroController::stateChanged() {
+    lb::AudioSource* music = source();
+    if (!music) return;
+    if (audio_settings::musicOn())
+        music->play();
+    else
+        music->stop();
+}
+
+const lb::MethodTable& AudioIntroController::methodTable() const {
+    static const lb::MethodTable table = lb::MethodTable::of<AudioIntroController>(
+        {{"play", &AudioIntroController::play}, {"stop", &AudioIntroController::stop}});
+    return table;
+}
