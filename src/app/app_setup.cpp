@@ -11,8 +11,11 @@
 
 #include "app/game_services.h"
 #include "app/script_driver.h"
+#include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
+#include "platform/backend/headless/headless_audio.h"
 #include "platform/backend/sdl/sdl_app.h"
+#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -127,6 +130,8 @@ int runGame(const Options& options) {
         }
         if (options.seed) ho.tickSeed = *options.seed;
         lb::HeadlessApp app(ho);
+        // Sound is recorded, not played; the driver's `sounds` reads the record.
+        lb::AudioSystem audio(app.engine(), std::make_unique<lb::HeadlessAudio>());
         prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
         ScriptDriver driver(app);
@@ -141,6 +146,8 @@ int runGame(const Options& options) {
     wo.fullscreen = options.fullscreen;
     lb::SdlApp app(wo);
     if (!app.ok()) return 1;
+    // Without a sound device this falls back to a silent recorder and the game plays on.
+    lb::AudioSystem audio(app.engine(), lb::SdlAudio::open());
     prepare(app.engine());
     return app.run(first);
 }

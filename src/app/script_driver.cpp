@@ -8,7 +8,9 @@
 #include "app/json_writer.h"
 #include "app/script_line.h"
 #include "platform/app/url_opener.h"
+#include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
+#include "platform/backend/headless/headless_audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -275,7 +277,17 @@ std::string ScriptDriver::log(const ScriptLine& l) {
 std::string ScriptDriver::sounds(const ScriptLine& l) {
     std::string fault;
     if (!wantWords(l, 0, fault)) return error(fault);
-    return error("no sound recorder");
+    lb::AudioSystem* audio = m_app.engine().audio();
+    auto* recorder = audio ? dynamic_cast<lb::HeadlessAudio*>(&audio->backend()) : nullptr;
+    if (!recorder) return error("sounds are not being recorded");
+    JsonWriter w;
+    w.beginObject().key("sounds").beginArray();
+    for (const lb::AudioStart& s : recorder->takeStarts()) {
+        w.beginObject().field("name", s.clip).field("volume", s.volume).field("source", s.source);
+        w.field("kind", lb::voiceKindName(s.kind)).field("frame", s.frame).endObject();
+    }
+    w.endArray().endObject();
+    return w.str();
 }
 
 std::string ScriptDriver::urls(const ScriptLine& l) {

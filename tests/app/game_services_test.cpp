@@ -8,6 +8,7 @@
 
 #include "platform/app/url_opener.h"
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 using lookabout::GameServices;
 namespace fs = std::filesystem;
@@ -38,18 +39,13 @@ class GameServicesFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         lb::Log::setEcho(false);
-        dir = fs::temp_directory_path() /
-              ("lookabout_services_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "data" / "text");
         std::ofstream(dir / "data" / "text" / "ui.csv") << "key,de,en\nplay,Spielen,Play\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
     GameServices::Setup setup(std::string lang = {}) {
         return {dir / "data", dir / "prefs.sqlite", std::move(lang), true};
     }
-    fs::path dir;
+    lb::test::TempFolder dir;
 };
 
 TEST_F(GameServicesFiles, LoadsTextsAndRemembersTheLanguageAcrossRuns) {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 const std::string kBinary = std::string(LB_BINARY_DIR) + "/src/lookabout";
@@ -19,20 +21,14 @@ struct GameRun {
 };
 
 // Runs `args` through the shell with `input` on stdin, keeping stdout and stderr apart.
-// A folder of the test's own, emptied after each run.
-std::filesystem::path testDir() {
-    return std::filesystem::temp_directory_path() /
-           ("lookabout_bin_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
 GameRun runGame(const std::string& args, const std::string& input) {
-    const auto dir = testDir();
-    std::filesystem::create_directories(dir);
+    const lb::test::TempFolder dir;
     const auto in = dir / "in.txt", out = dir / "out.txt", err = dir / "err.txt";
-    std::ofstream(in) << input;
-    const std::string command = "cat '" + in.string() + "' | " + kBinary + " " + args + " >'" +
+    // A store of the run's own, so runs never touch the player's and never share a file.
+    const std::string command = "cat '" + in.string() + "' | " + kBinary + " " + args +
+                                " --prefs '" + (dir / "prefs.sqlite").string() + "' >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
+    std::ofstream(in) << input;
     GameRun r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -43,20 +39,14 @@ GameRun runGame(const std::string& args, const std::string& input) {
     };
     r.out = slurp(out);
     r.err = slurp(err);
-    std::filesystem::remove_all(dir);
     return r;
-}
-
-// A store of the test's own, so runs never touch the player's and never share a file.
-std::string prefsArg() {
-    return "--prefs '" + (testDir() / "prefs.sqlite").string() + "'";
 }
 
 }  // namespace
 
 TEST(LookaboutBinary, PlaysAScriptFromAPipeAndAnswersEachLine) {
-    const GameRun r = runGame("--headless " + prefsArg() + " --script -",
-                              "scene\nframes 2\n# a comment\nwhat\nquit-requested\n");
+    const GameRun r =
+        runGame("--headless --script -", "scene\nframes 2\n# a comment\nwhat\nquit-requested\n");
     EXPECT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string scene, frames, fault, quit, extra;
@@ -72,7 +62,7 @@ TEST(LookaboutBinary, PlaysAScriptFromAPipeAndAnswersEachLine) {
 }
 
 TEST(LookaboutBinary, ExitStopsReadingAndLeavesStatusZero) {
-    const GameRun r = runGame("--headless " + prefsArg(), "exit\nframes 1\n");
+    const GameRun r = runGame("--headless", "exit\nframes 1\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"ok\":true}\n");
 }
@@ -81,7 +71,7 @@ TEST(LookaboutBinary, BadCommandLinesExitWithTwoAndOneLine) {
     for (const char* args : {"--bogus", "--size 12", "--seed x --headless", "--lang xx --headless",
                              "--headless --scene nowhere", "--script /no/such/file",
                              "--data /no/such/folder --headless", "--headless --level 316"}) {
-        const GameRun r = runGame(std::string(args) + " " + prefsArg(), "");
+        const GameRun r = runGame(args, "");
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_TRUE(r.out.empty()) << args;
         ASSERT_FALSE(r.err.empty()) << args;

@@ -7,14 +7,20 @@
 #include <sstream>
 
 #include "platform/app/url_opener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
+#include "platform/backend/headless/headless_audio.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/storage/preferences.h"
+#include "platform/storage/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "support/sound_files.h"
+#include "support/temp_folder.h"
 
 using lookabout::ScriptDriver;
 
@@ -35,6 +41,8 @@ protected:
             panel->setActive(false);
         });
         app.registerScene("other", [](lb::Scene&) { lb::createObject("other_root"); });
+        lb::test::writeToneWav(folder / "sounds" / "win.wav", {0.1f});
+        app.engine().setResources(&resources);
         app.engine().setPreferences(&prefs);
         app.engine().setUrlOpener(&urls);
         app.loadScene("tiny");
@@ -49,9 +57,13 @@ protected:
     }
 
     // The services outlive the engine, as in the game.
+    lb::test::TempFolder folder;
+    lb::Resources resources{folder.path()};
     lb::Preferences prefs;  // in memory
     lb::RecordingUrlOpener urls;
     lb::HeadlessApp app;
+    // Sound lives inside the engine's lifetime, as in the game.
+    lb::AudioSystem audio{app.engine(), std::make_unique<lb::HeadlessAudio>()};
     ScriptDriver driver{app};
 };
 
@@ -196,9 +208,26 @@ TEST_F(DriverTest, UrlsHandsOutEachOpenedLinkOnce) {
     EXPECT_EQ(run("urls"), R"({"urls":[]})");
 }
 
+TEST_F(DriverTest, SoundsHandsOutEachStartOnce) {
+    EXPECT_EQ(run("sounds"), R"({"sounds":[]})");
+    run("frames 2");
+    lb::AudioSource* speaker = lb::createObject("speaker")->addComponent<lb::AudioSource>();
+    speaker->setVolume(0.5f);
+    speaker->setClip(audio.load("sounds/win"));
+    speaker->play();
+    speaker->playOneShot(audio.load("sounds/win"), 0.5f);
+    EXPECT_EQ(run("sounds"),
+              R"({"sounds":[{"name":"sounds/win","volume":0.5,"source":"speaker","kind":"play",)"
+              R"("frame":2},{"name":"sounds/win","volume":0.25,"source":"speaker",)"
+              R"("kind":"one-shot","frame":2}]})");
+    EXPECT_EQ(run("sounds"), R"({"sounds":[]})");
+}
+
 TEST_F(DriverTest, ReadingCommandsSayWhenTheirServiceIsMissing) {
     app.engine().setPreferences(nullptr);
     app.engine().setUrlOpener(nullptr);
+    app.engine().setAudio(nullptr);
     EXPECT_EQ(run("prefs"), R"({"error":"no preferences store"})");
     EXPECT_EQ(run("urls"), R"({"error":"links are not being recorded"})");
+    EXPECT_EQ(run("sounds"), R"({"error":"sounds are not being recorded"})");
 }
