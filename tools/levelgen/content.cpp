@@ -1,0 +1,172 @@
+// Loading the level content from the hand-written data, CLDR and the emoji font.
+#include "content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "glyphs.h"
+#include "scenes/level_layout.h"
+#include "util.h"
+
+namespace levelgen {
+
+std::string readFile(const std::string& path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    if (ok) *ok = bool(in);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Content::find(const std::string& text) const {
+    auto it = byText.find(stripVariation(text));
+    return it == byText.end() ? -1 : it->second;
+}
+
+bool Content::sameName(int a, int b, int* language) const {
+    for (int l = 0; l < kLanguageCount; ++l)
+        if (emoji[size_t(a)].folded[size_t(l)] == emoji[size_t(b)].folded[size_t(l)]) {
+            if (language) *language = l;
+            return true;
+        }
+    return false;
+}
+
+bool Content::alike(int a, int b, int* group) const {
+    for (int g : emoji[size_t(a)].groups)
+        if (std::find(emoji[size_t(b)].groups.begin(), emoji[size_t(b)].groups.end(), g) !=
+            emoji[size_t(b)].groups.end()) {
+            if (group) *group = g;
+            return true;
+        }
+    return false;
+}
+
+bool Content::confusable(int a, int b) const {
+    return a == b || alike(a, b) || sameName(a, b);
+}
+
+int Content::addEmoji(const std::string& text, const Names& names, const Image& picture) {
+    Emoji e;
+    e.text = stripVariation(text);
+    e.names = names;
+    for (int l = 0; l < kLanguageCount; ++l) e.folded[size_t(l)] = foldCase(names[size_t(l)]);
+    e.key = itemKey(names);
+    e.groups = lookAlikes.groupsOf(e.text);
+    e.sprite = Sprite::fromImage(picture);
+    emoji.push_back(std::move(e));
+    byText[emoji.back().text] = int(emoji.size() - 1);
+    return int(emoji.size() - 1);
+}
+
+SourcePaths defaultSources(const std::string& dataDir) {
+    return {dataDir, "/usr/share/unicode/cldr/common",
+            "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+}
+
+bool loadContent(const SourcePaths& paths, Content& content, Problems& problems) {
+    const size_t before = problems.size();
+    const std::string themesPath = paths.dataDir + "/themes.txt";
+    const std::string lookPath = paths.dataDir + "/lookalikes.txt";
+    bool ok = false;
+    std::string text = readFile(themesPath, &ok);
+    if (!ok) problems.push_back({themesPath, 0, "cannot read"});
+    content.themes = parseThemes(text, "data/themes.txt", problems);
+    text = readFile(lookPath, &ok);
+    if (!ok) problems.push_back({lookPath, 0, "cannot read"});
+    content.lookAlikes.parse(text, "data/lookalikes.txt", problems);
+    if (content.themes.size() < 2)
+        problems.push_back({"data/themes.txt", 0, "needs at least two themes"});
+
+    CldrNames cldr;
+    cldr.load(paths.cldrDir, problems);
+    if (!initSdlForTools()) {
+        problems.push_back({"SDL", 0, "cannot initialise SDL and SDL_ttf"});
+        return false;
+    }
+    EmojiFont font;
+    if (!font.open(paths.emojiFont))
+        problems.push_back({paths.emojiFont, 0, "cannot open the emoji font"});
+    TextMeasure measure;
+    if (!measure.open(paths.textFont, level_layout::kPanelTextSize))
+        problems.push_back({paths.textFont, 0, "cannot open the text font"});
+    if (problems.size() > before) return false;
+
+    auto emojiIndex = [&](const std::string& text, int line) -> int {
+        const std::string e = stripVariation(text);
+        if (int i = content.find(e); i >= 0) return i;
+        const Names* names = cldr.find(e);
+        if (!names) {
+            problems.push_back(
+                {"data/themes.txt", line, e + " has no CLDR name in every language"});
+            return -1;
+        }
+        if (!font.provides(e)) {
+            problems.push_back(
+                {"data/themes.txt", line, e + " is not a single picture of the emoji font"});
+            return -1;
+        }
+        const int i = content.addEmoji(e, *names, font.render(e));
+        Emoji& em = content.emoji[size_t(i)];
+        for (int l = 0; l < kLanguageCount; ++l)
+            if (measure.width(em.folded[size_t(l)], kLanguages[size_t(l)]) >
+                level_layout::kPanelTextWidth)
+                em.fitsPanel = false;
+        return i;
+    };
+
+    std::map<std::string, int> placeByKey;
+    for (const Theme& t : content.themes) {
+        auto collect = [&](const std::vector<std::string>& list) {
+            std::vector<int> out;
+            for (const std::string& e : list) {
+                int i = emojiIndex(e, t.line);
+                if (i >= 0 && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+            }
+            return out;
+        };
+        content.items.push_back(collect(t.items));
+        content.clutter.push_back(collect(t.clutter));
+        content.scenery.push_back(collect(t.scenery));
+        std::vector<int> places;
+        for (const std::string& p : t.places) {
+            const Names* names = cldr.find(p);
+            if (!names) {
+                problems.push_back(
+                    {"data/themes.txt", t.line,
+                     stripVariation(p) + " (place) has no CLDR name in every language"});
+                continue;
+            }
+            const std::string key = placeKey(*names);
+            if (placeByKey.count(key)) {
+                problems.push_back(
+                    {"data/themes.txt", t.line, "place " + key + " is used by two themes"});
+                continue;
+            }
+            Place place;
+            place.text = stripVariation(p);
+            place.key = key;
+            for (int l = 0; l < kLanguageCount; ++l)
+                place.titles[size_t(l)] = titleCase((*names)[size_t(l)], kLanguages[size_t(l)]);
+            placeByKey[key] = int(content.places.size());
+            places.push_back(int(content.places.size()));
+            content.places.push_back(std::move(place));
+        }
+        content.themePlaces.push_back(std::move(places));
+    }
+    // Term keys must tell emoji apart.
+    std::map<std::string, int> keys;
+    for (size_t i = 0; i < content.emoji.size(); ++i) {
+        auto [it, fresh] = keys.emplace(content.emoji[i].key, int(i));
+        if (!fresh)
+            problems.push_back({"data/themes.txt", 0,
+                                content.emoji[i].text + " and " +
+                                    content.emoji[size_t(it->second)].text +
+                                    " share the term key " + content.emoji[i].key});
+    }
+    return problems.size() == before;
+}
+
+}  // namespace levelgen

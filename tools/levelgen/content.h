@@ -1,0 +1,67 @@
+// Everything a level is made from: themes, their emoji with names and pictures, look-alikes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalog.h"
+#include "image.h"
+#include "problems.h"
+#include "themes.h"
+
+namespace levelgen {
+
+struct Emoji {
+    std::string text;  // UTF-8 without U+FE0F
+    std::string key;   // term key of its name
+    Names names;
+    Names folded;             // names in lower case, for comparisons
+    std::vector<int> groups;  // look-alike groups
+    bool fitsPanel = true;    // every name fits the side panel in one line at readable size
+    Sprite sprite;
+};
+
+struct Place {
+    std::string text;
+    std::string key;
+    Names titles;  // the level name in every language, capitalised as a title
+};
+
+struct Content {
+    std::vector<Theme> themes;
+    std::vector<Emoji> emoji;
+    std::map<std::string, int> byText;
+    std::vector<Place> places;
+    // Per theme: indices into emoji (items, clutter, scenery) and into places.
+    std::vector<std::vector<int>> items, clutter, scenery, themePlaces;
+    LookAlikes lookAlikes;
+
+    int find(const std::string& text) const;
+    // A player could take one for the other: the same picture, a look-alike group in
+    // common, or a name in common in any language.
+    bool confusable(int a, int b) const;
+    bool sameName(int a, int b, int* language = nullptr) const;
+    bool alike(int a, int b, int* group = nullptr) const;
+
+    // Adds an emoji (tests build small contents this way). Returns its index.
+    int addEmoji(const std::string& text, const Names& names, const Image& picture);
+};
+
+struct SourcePaths {
+    std::string dataDir;    // hand-written data: themes.txt, lookalikes.txt, ui_strings.csv
+    std::string cldrDir;    // CLDR "common" folder
+    std::string emojiFont;  // NotoColorEmoji.ttf
+    std::string textFont;   // NotoSansCJK-Regular.ttc
+};
+
+// Default locations of the Debian packages.
+SourcePaths defaultSources(const std::string& dataDir);
+
+// Reads the themes and look-alikes, names every emoji from CLDR, renders their pictures and
+// measures their names. Must run on the main thread. Problems name the source file and line.
+bool loadContent(const SourcePaths& paths, Content& content, Problems& problems);
+
+std::string readFile(const std::string& path, bool* ok = nullptr);
+
+}  // namespace levelgen

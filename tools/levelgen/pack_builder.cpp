@@ -1,0 +1,201 @@
+// Generating the pack in parallel over levels and writing it to the data folder.
+#include "pack_builder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "audio.h"
+#include "csv.h"
+#include "fairness.h"
+#include "render.h"
+#include "scenes/level_layout.h"
+#include "ui_art.h"
+#include "util.h"
+
+namespace levelgen {
+
+namespace fs = std::filesystem;
+
+std::vector<OutputFile> generateLevel(const Content& content, const LevelSettings& settings,
+                                      Problems& problems, std::vector<int>* targets) {
+    const std::string dir = "levels/" + std::to_string(settings.number) + "/";
+    const LevelPlan plan = planLevel(content, settings);
+    const RenderedLevel rendered = renderLevel(content, plan);
+    checkPlan(content, plan, rendered, dir + "coordinates.txt", problems);
+    if (targets) *targets = plan.targets;
+
+    std::vector<OutputFile> files;
+    const std::string text = writeLevelFile(plan.file);
+    files.push_back({dir + "coordinates.txt", std::vector<uint8_t>(text.begin(), text.end())});
+    files.push_back({dir + "background.jpg", encodeJpeg(rendered.picture.toImage(), 88)});
+    files.push_back(
+        {dir + "preview.jpg", encodeJpeg(downscale(rendered.picture, 320, 180).toImage(), 85)});
+    for (const Piece& p : plan.pieces) {
+        if (p.item < 1) continue;
+        // The panel shows the item as it lies in the picture, from the full-size glyph.
+        Placement alone = p.place;
+        alone.scale = std::max(1.0f, p.place.scale);
+        files.push_back({dir + std::to_string(p.item) + ".png",
+                         encodePng(renderAlone(content.emoji[size_t(p.emoji)].sprite, alone, 2))});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
+    for (const OutputFile& f : files)
+        if (f.bytes.empty()) problems.push_back({f.path, 0, "could not be encoded"});
+    return files;
+}
+
+namespace {
+const char* const kHeader[] = {"key", "de", "en", "es", "fr", "it", "ja", "ko", "pt", "ru", "zh"};
+
+CsvRow headerRow() {
+    return CsvRow(std::begin(kHeader), std::end(kHeader));
+}
+}  // namespace
+
+OutputFile levelsTable(const Content& content, const std::vector<LevelSettings>& levels,
+                       const std::vector<std::vector<int>>& targets) {
+    std::map<std::string, Names> rows;
+    for (const LevelSettings& s : levels)
+        if (s.place >= 0)
+            rows[content.places[size_t(s.place)].key] = content.places[size_t(s.place)].titles;
+    for (const std::vector<int>& t : targets)
+        for (int e : t) rows[content.emoji[size_t(e)].key] = content.emoji[size_t(e)].names;
+    std::vector<CsvRow> csv{headerRow()};
+    for (const auto& [key, names] : rows) {
+        CsvRow row{key};
+        row.insert(row.end(), names.begin(), names.end());
+        csv.push_back(std::move(row));
+    }
+    const std::string text = writeCsv(csv);
+    return {"text/levels.csv", std::vector<uint8_t>(text.begin(), text.end())};
+}
+
+bool uiTable(const std::string& sourceText, const std::string& version, OutputFile& out,
+             Problems& problems) {
+    const std::string name = "data/ui_strings.csv";
+    const size_t before = problems.size();
+    std::vector<CsvRow> rows = readCsv(sourceText, name, problems);
+    if (rows.empty() || rows[0] != headerRow()) {
+        problems.push_back({name, 1, "header must be key,de,en,es,fr,it,ja,ko,pt,ru,zh"});
+        return false;
+    }
+    std::set<std::string> keys;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        CsvRow& row = rows[r];
+        const int line = int(r + 1);
+        if (row.size() != std::size(kHeader)) {
+            problems.push_back(
+                {name, line, "has " + std::to_string(row.size()) + " fields, expected 11"});
+            continue;
+        }
+        if (!keys.insert(row[0]).second)
+            problems.push_back({name, line, "key " + row[0] + " appears twice"});
+        for (size_t k = 1; k < row.size(); ++k) {
+            if (trim(row[k]).empty())
+                problems.push_back({name, line, row[0] + " has no " + kHeader[k] + " text"});
+            for (size_t pos; (pos = row[k].find("{version}")) != std::string::npos;)
+                row[k].replace(pos, 9, version);
+        }
+    }
+    const std::string text = writeCsv(rows);
+    out = {"text/ui.csv", std::vector<uint8_t>(text.begin(), text.end())};
+    return problems.size() == before;
+}
+
+bool writeOutput(const std::string& root, const OutputFile& file) {
+    const fs::path path = fs::path(root) / file.path;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+    return bool(out);
+}
+
+bool buildPack(const BuildOptions& options, Problems& problems) {
+    const size_t before = problems.size();
+    Content content;
+    if (!loadContent(options.sources, content, problems)) return false;
+    bool ok = false;
+    const std::string uiText = readFile(options.sources.dataDir + "/ui_strings.csv", &ok);
+    if (!ok) problems.push_back({options.sources.dataDir + "/ui_strings.csv", 0, "cannot read"});
+    OutputFile ui;
+    if (!uiTable(uiText, options.version, ui, problems)) return false;
+
+    const std::vector<LevelSettings> sequence = planSequence(content, kLevelCount);
+    std::vector<LevelSettings> levels;
+    for (const LevelSettings& s : sequence)
+        if (s.number >= options.firstLevel && s.number <= options.lastLevel) levels.push_back(s);
+
+    // Tasks: every level, the UI art and each sound. Each keeps its own problems and files so
+    // the outcome does not depend on which thread ran first.
+    struct Result {
+        Problems problems;
+        std::vector<OutputFile> files;
+        std::vector<int> targets;
+    };
+    std::vector<std::function<void(Result&)>> tasks;
+    for (const LevelSettings& s : levels)
+        tasks.push_back([&content, s](Result& r) {
+            r.files = generateLevel(content, s, r.problems, &r.targets);
+        });
+    if (options.sounds)
+        for (const SoundSpec& spec : soundSpecs())
+            tasks.push_back([spec](Result& r) { r.files.push_back(makeSound(spec, r.problems)); });
+    // The UI art needs the fonts, which stay on this thread: it is made before the workers start.
+    std::vector<OutputFile> art;
+    if (options.art) art = makeUiArt(problems);
+
+    std::vector<Result> results(tasks.size());
+    std::atomic<size_t> next{0};
+    const std::string out = options.outDir;
+    auto worker = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < tasks.size();) {
+            tasks[i](results[i]);
+            for (const OutputFile& f : results[i].files)
+                if (!writeOutput(out, f))
+                    results[i].problems.push_back({out + "/" + f.path, 0, "cannot write"});
+            results[i].files.clear();
+            results[i].files.shrink_to_fit();
+        }
+    };
+    int jobs =
+        options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    jobs = std::min<int>(jobs, int(tasks.size()));
+    std::vector<std::thread> threads;
+    for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+    for (Result& r : results) problems.insert(problems.end(), r.problems.begin(), r.problems.end());
+
+    // Whole-pack checks and tables.
+    std::vector<SequenceEntry> entries;
+    for (const LevelSettings& s : sequence) {
+        SequenceEntry e;
+        e.file = "levels/" + std::to_string(s.number) + "/coordinates.txt";
+        if (s.place >= 0) e.name = content.places[size_t(s.place)].titles;
+        e.textMode = s.textMode;
+        entries.push_back(e);
+    }
+    checkSequence(entries, problems);
+    std::vector<std::vector<int>> targets;
+    for (size_t i = 0; i < levels.size(); ++i) targets.push_back(results[i].targets);
+    std::vector<OutputFile> tables{levelsTable(content, levels, targets), ui};
+    tables.insert(tables.end(), art.begin(), art.end());
+    for (const OutputFile& f : tables)
+        if (!writeOutput(out, f)) problems.push_back({out + "/" + f.path, 0, "cannot write"});
+
+    if (problems.size() != before) return false;
+    const std::string stamp = "levels " + std::to_string(options.firstLevel) + "-" +
+                              std::to_string(options.lastLevel) + "\n";
+    return writeOutput(out, {"pack.stamp", std::vector<uint8_t>(stamp.begin(), stamp.end())});
+}
+
+}  // namespace levelgen

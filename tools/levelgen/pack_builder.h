@@ -1,0 +1,44 @@
+// Building the whole data folder: levels, localisation tables, UI art and sounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content.h"
+#include "output_file.h"
+#include "planner.h"
+#include "problems.h"
+
+namespace levelgen {
+
+// All files of one level, after its fairness checks (problems are appended, files are made
+// regardless so a failing level can still be looked at).
+std::vector<OutputFile> generateLevel(const Content& content, const LevelSettings& settings,
+                                      Problems& problems, std::vector<int>* targets = nullptr);
+
+// text/levels.csv for the given levels: every level name and every item name.
+OutputFile levelsTable(const Content& content, const std::vector<LevelSettings>& levels,
+                       const std::vector<std::vector<int>>& targets);
+// text/ui.csv from data/ui_strings.csv: checked, "{version}" filled in, written as RFC 4180.
+bool uiTable(const std::string& sourceText, const std::string& version, OutputFile& out,
+             Problems& problems);
+
+struct BuildOptions {
+    SourcePaths sources;
+    std::string outDir;
+    std::string version = "0.0.0";
+    int jobs = 0;  // 0: one per core
+    int firstLevel = 1;
+    int lastLevel = kLevelCount;
+    bool art = true;
+    bool sounds = true;
+};
+
+// Builds the pack into outDir; writes outDir/pack.stamp last, only when nothing failed.
+bool buildPack(const BuildOptions& options, Problems& problems);
+
+bool writeOutput(const std::string& root, const OutputFile& file);
+
+}  // namespace levelgen

@@ -1,0 +1,173 @@
+// Parser of the theme file.
+#include "themes.h"
+
+#include <cstdlib>
+
+#include "util.h"
+
+namespace levelgen {
+
+namespace {
+struct Kind {
+    const char* name;
+    const char* signature;
+};
+// Layer kinds and their arguments; background.cpp paints them.
+constexpr Kind kLayerKinds[] = {
+    {"gradient", "nncc"},    // y0 y1 top bottom
+    {"tiles", "nnnccc"},     // y0 y1 size a b grout
+    {"checker", "nnncc"},    // y0 y1 size a b
+    {"planks", "nnncc"},     // y0 y1 plankHeight a b
+    {"boards", "nnncc"},     // y0 y1 boardWidth a b (vertical)
+    {"bricks", "nnnncc"},    // y0 y1 w h brick mortar
+    {"stripes", "nnncc"},    // y0 y1 width a b (vertical)
+    {"noise", "nnnnc"},      // y0 y1 scale amount color
+    {"speckle", "nnnnc"},    // y0 y1 density size color
+    {"stars", "nnn"},        // y0 y1 density
+    {"glow", "nnnnc"},       // cx cy radius strength color (cx, cy fractions)
+    {"waves", "nnnncc"},     // y0 y1 wavelength amplitude a b
+    {"hills", "nnnc"},       // y0 y1 amplitude color: rolling silhouette from y0 down to y1
+    {"grass", "nnncc"},      // y0 y1 density a b
+    {"rays", "nnnc"},        // y0 y1 count color: soft light shafts from the top
+    {"circles", "nnnnnnc"},  // y0 y1 count rmin rmax alpha color
+    {"rect", "nnnnc"},       // x0 y0 x1 y1 color (fractions)
+    {"frame", "nnnnnc"},     // x0 y0 x1 y1 thickness color: an outlined box (window, shelf)
+    {"vignette", "n"},       // strength
+};
+
+bool parseColor(std::string_view t, Color& c) {
+    if (t.size() != 7 || t[0] != '#') return false;
+    unsigned v = 0;
+    for (size_t i = 1; i < 7; ++i) {
+        const char ch = t[i];
+        int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                         : -1;
+        if (d < 0) return false;
+        v = v * 16 + unsigned(d);
+    }
+    c = {float((v >> 16) & 255) / 255.0f, float((v >> 8) & 255) / 255.0f, float(v & 255) / 255.0f};
+    return true;
+}
+
+bool parseNumber(std::string_view t, float& out) {
+    if (t.empty() || t.size() > 32) return false;
+    std::string s(t);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return false;
+    if (!(v > -1e6 && v < 1e6)) return false;
+    out = float(v);
+    return true;
+}
+
+std::vector<std::string> words(std::string_view rest) {
+    std::vector<std::string> out;
+    for (std::string& w : split(rest, ' '))
+        if (!trim(w).empty()) out.emplace_back(trim(w));
+    return out;
+}
+}  // namespace
+
+const char* layerSignature(std::string_view kind) {
+    for (const Kind& k : kLayerKinds)
+        if (kind == k.name) return k.signature;
+    return nullptr;
+}
+
+std::vector<Theme> parseThemes(std::string_view text, const std::string& fileName,
+                               Problems& problems) {
+    std::vector<Theme> themes;
+    bool open = false;
+    std::vector<std::string> lines = split(text, '\n');
+    auto problem = [&](size_t i, std::string msg) {
+        problems.push_back({fileName, int(i + 1), std::move(msg)});
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (char& ch : lines[i])
+            if (ch == '\t') ch = ' ';
+        std::string_view line = trim(lines[i]);
+        if (line.empty() || line[0] == '#') continue;
+        if (!isValidUtf8(line)) {
+            problem(i, "line is not valid UTF-8");
+            continue;
+        }
+        const size_t sp = line.find(' ');
+        const std::string_view head = line.substr(0, sp);
+        const std::string_view rest = sp == std::string_view::npos ? "" : line.substr(sp + 1);
+        if (head == "theme") {
+            if (open) problem(i, "theme \"" + themes.back().id + "\" has no end");
+            std::vector<std::string> id = words(rest);
+            if (id.size() != 1) {
+                problem(i, "expected \"theme <id>\"");
+                open = false;
+                continue;
+            }
+            for (const Theme& t : themes)
+                if (t.id == id[0]) problem(i, "theme \"" + id[0] + "\" is defined twice");
+            themes.push_back({});
+            themes.back().id = id[0];
+            themes.back().line = int(i + 1);
+            open = true;
+            continue;
+        }
+        if (!open) {
+            problem(i, "\"" + std::string(head) + "\" outside a theme");
+            continue;
+        }
+        Theme& t = themes.back();
+        if (head == "end") {
+            if (t.places.empty()) problem(i, "theme \"" + t.id + "\" has no place");
+            if (t.items.size() < 12) problem(i, "theme \"" + t.id + "\" has fewer than 12 items");
+            if (t.layers.empty()) problem(i, "theme \"" + t.id + "\" has no background layer");
+            open = false;
+        } else if (head == "place" || head == "items" || head == "clutter" || head == "scenery") {
+            std::vector<std::string>& list = head == "place"     ? t.places
+                                             : head == "items"   ? t.items
+                                             : head == "clutter" ? t.clutter
+                                                                 : t.scenery;
+            for (std::string& w : words(rest)) list.push_back(std::move(w));
+        } else if (const char* sig = layerSignature(head)) {
+            Layer layer;
+            layer.kind = head;
+            layer.line = int(i + 1);
+            std::vector<std::string> args = words(rest);
+            const std::string_view signature(sig);
+            if (args.size() != signature.size()) {
+                problem(i, std::string(head) + " takes " + std::to_string(signature.size()) +
+                               " arguments, found " + std::to_string(args.size()));
+                continue;
+            }
+            bool ok = true;
+            for (size_t a = 0; a < args.size() && ok; ++a) {
+                if (signature[a] == 'c') {
+                    Color c;
+                    ok = parseColor(args[a], c);
+                    if (ok)
+                        layer.colors.push_back(c);
+                    else
+                        problem(i, "argument " + std::to_string(a + 1) + " of " +
+                                       std::string(head) + " is not a colour #rrggbb");
+                } else {
+                    float v;
+                    ok = parseNumber(args[a], v);
+                    if (ok)
+                        layer.numbers.push_back(v);
+                    else
+                        problem(i, "argument " + std::to_string(a + 1) + " of " +
+                                       std::string(head) + " is not a number");
+                }
+            }
+            if (ok) t.layers.push_back(std::move(layer));
+        } else {
+            problem(i, "unknown keyword \"" + std::string(head) + "\"");
+        }
+    }
+    if (open)
+        problems.push_back(
+            {fileName, int(lines.size()), "theme \"" + themes.back().id + "\" has no end"});
+    return themes;
+}
+
+}  // namespace levelgen
