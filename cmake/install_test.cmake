@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and plays a few driver commands with the installed
 # binary, so a missing install step shows up as a failing test.
-# Takes -DBUILD_DIR=... -DPREFIX=... -DEXPECT_PACK=ON|OFF
+# Takes -DBUILD_DIR=... -DPREFIX=...
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
     RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -8,11 +8,9 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "install into ${PREFIX} failed: ${rc}")
 endif()
 
-set(expected bin/lookabout share/applications/lookabout.desktop)
-if(EXPECT_PACK)
-    list(APPEND expected share/lookabout/data/ui/icon.png
-        share/icons/hicolor/256x256/apps/lookabout.png)
-endif()
+set(expected bin/lookabout share/applications/lookabout.desktop
+    share/lookabout/data/ui/icon.png share/lookabout/data/levels/1/coordinates.txt
+    share/icons/hicolor/256x256/apps/lookabout.png)
 foreach(f ${expected})
     if(NOT EXISTS ${PREFIX}/${f})
         message(FATAL_ERROR "the install has no ${f}")
