@@ -1,8 +1,17 @@
 // Orthographic size from the screen height.
 #include "presentation/pixel_density_camera.h"
 
-float PixelDensityCamera::sizeFor(float, int) {
-    return 0;
+#include "platform/core/engine.h"
+
+float PixelDensityCamera::sizeFor(float pixelsToUnits, int screenHeight) {
+    return static_cast<float>(screenHeight) / pixelsToUnits * 0.5f;
 }
-void PixelDensityCamera::awake() {}
-void PixelDensityCamera::update() {}
+
+void PixelDensityCamera::awake() {
+    camera = getComponent<lb::Camera>();
+}
+
+void PixelDensityCamera::update() {
+    if (!camera) return;
+    camera->setOrthographicSize(sizeFor(pixelsToUnits, lb::engine().screenHeight()));
+}

@@ -3,8 +3,25 @@
 
 #include <cmath>
 
-float ScaleWidthCamera::sizeFor(int32_t, float, int, int) {
-    return 0;
+#include "platform/core/engine.h"
+
+float ScaleWidthCamera::sizeFor(int32_t targetWidth, float pixelsToUnits, int screenWidth,
+                                int screenHeight) {
+    // Single precision throughout, as the art was sized; the default rounding mode breaks
+    // ties to even (1280x721 gives exactly 360.5 -> 360).
+    const float height = static_cast<float>(targetWidth) / static_cast<float>(screenWidth) *
+                         static_cast<float>(screenHeight);
+    const float rounded = std::nearbyint(height);
+    return rounded / pixelsToUnits * 0.5f;
 }
-void ScaleWidthCamera::awake() {}
-void ScaleWidthCamera::update() {}
+
+void ScaleWidthCamera::awake() {
+    camera = getComponent<lb::Camera>();
+}
+
+void ScaleWidthCamera::update() {
+    if (!camera) return;
+    const lb::Engine& e = lb::engine();
+    camera->setOrthographicSize(
+        sizeFor(targetWidth, pixelsToUnits, e.screenWidth(), e.screenHeight()));
+}

@@ -17,7 +17,8 @@ struct DrawQuad {
     Vec2 corners[4];      // screen pixels: top-left, top-right, bottom-right, bottom-left
     Color color;          // tint; alpha outside 0..1 is clamped when drawn
     bool clipped = false;
-    Rect clip;  // screen pixels, when clipped
+    bool pixelSnap = false;  // text: keep glyph edges on whole pixels
+    Rect clip;               // screen pixels, when clipped
 };
 
 // Everything a drawing component needs to know about where it is drawn.
@@ -39,8 +40,9 @@ public:
     }
     // Adds a quad over a local rectangle; culled when it lies wholly off screen or outside
     // the clip. Local +y is up; the state's map turns it into screen pixels.
+    // `snap` keeps an unscaled picture (a text line) on whole pixels.
     void addRect(const DrawState& state, Rect local, const TexturePtr& texture, Rect uv,
-                 Color color);
+                 Color color, bool snap = false);
     void add(DrawQuad quad);
     // Whether a local rectangle can be seen at all (callers skip expensive work otherwise).
     bool visible(const DrawState& state, Rect local) const;

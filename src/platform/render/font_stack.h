@@ -42,9 +42,11 @@ public:
     std::vector<std::string> breakLines(std::string_view text, int face, int pixelSize,
                                         float maxWidth);
 
-    // A white rendering of one line (tinted when drawn), cached; outline > 0 renders the
-    // outline ring only. nullptr for an empty line.
-    TexturePtr renderLine(const std::string& text, int face, int pixelSize, int outline = 0);
+    // One line rendered in a colour (its alpha is applied when drawn), cached; outline > 0
+    // renders the outline ring only. nullptr for an empty line. Baking the colour in keeps
+    // drawing a plain blend: tinting every pixel at draw time costs far more in software.
+    TexturePtr renderLine(const std::string& text, int face, int pixelSize, int outline = 0,
+                          Color color = {1, 1, 1, 1});
 
     void setCacheLimit(size_t maxEntries, size_t maxBytes);
     size_t cacheEntries() const { return m_lru.size(); }
@@ -53,7 +55,7 @@ public:
 
 private:
     TTF_Font* font(int face, int pixelSize, int outline);
-    using Key = std::tuple<std::string, int, int, int>;
+    using Key = std::tuple<std::string, int, int, int, uint32_t>;
     struct Entry {
         TexturePtr texture;
         size_t bytes;

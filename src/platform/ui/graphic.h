@@ -40,8 +40,10 @@ public:
     // Whether a screen pixel lies on this graphic's rectangle (ignores masks and flags).
     bool containsScreenPoint(Vec2 screen) const;
 
-    // One step of a running cross-fade; the UI system calls it once a frame.
+    // One step of a running cross-fade (at most one per frame).
     void advanceCrossFade();
+    // Steps every running cross-fade; the UI system calls it once a frame.
+    static void advanceAllCrossFades();
     const char* typeName() const override { return "Graphic"; }
 
 protected:

@@ -47,10 +47,13 @@ private:
     struct Bounds {
         float contentMin, contentMax, viewMin, viewMax;
     };
-    // Content and viewport edges in the viewport's local units, along y.
-    Bounds verticalBounds() const;
-    // How far the content lies beyond the viewport's edges (0 when inside).
-    float verticalOffset(float extraMove) const;
+    // Content and viewport edges in the viewport's local units along an axis (0 x, 1 y).
+    Bounds boundsOn(int axis) const;
+    // The move (viewport units) that brings the content, moved by extraMove, back inside.
+    float offsetOn(int axis, float extraMove) const;
+    bool movesOn(int axis) const;
+    float viewToContentParent() const;
+    // Screen pixels per viewport unit.
     float canvasScale() const;
     void updateScrollbar();
     void moveContent(Vec2 delta);

@@ -30,6 +30,8 @@ public:
     const SpriteState& spriteState() const { return m_spriteState; }
     void setSpriteState(SpriteState s);
     bool pressed() const { return m_pressed; }
+    // Ends a press without a click (the pointer started a drag).
+    void cancelPress() { onPointerUp({}); }
 
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
@@ -39,6 +41,7 @@ protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void update() override;
     // Shows the current state on the target graphic.
     void refreshState();
     Graphic* target() const;
@@ -46,6 +49,7 @@ protected:
 private:
     bool m_interactable = true;
     bool m_pressed = false;
+    bool m_shownInteractable = true;
     SpriteState m_spriteState;
 };
 

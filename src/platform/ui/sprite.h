@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
@@ -20,6 +21,9 @@ public:
     // Loads a JPEG or PNG through the cache: the same path gives the same picture while
     // anyone still holds it. An empty sprite when the file cannot be read.
     static Sprite load(const std::string& path);
+    // Loads a sprite by game path ("levels\\12\\preview") through the engine's resources
+    // (.png, then .jpg); an empty sprite when there is no such picture.
+    static Sprite fromResources(std::string_view gamePath);
     // Drops the cache's record of pictures nobody holds any more.
     static void trimCache();
     static size_t cachedCount();

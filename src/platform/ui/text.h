@@ -2,6 +2,7 @@
 // words that do not fit, and an outline or shadow.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,16 @@ public:
     std::string language() const;
     // Font size (canvas units) after shrinking, and the broken lines, for the current rect.
     struct Layout {
-        int fontSize = 0;
+        int fontSize = 0;   // canvas units, after shrinking
+        int pixelSize = 0;  // rendered size in screen pixels
+        int face = 0;
         std::vector<std::string> lines;
-        float lineHeight = 0.0f;  // canvas units
-        float width = 0.0f;       // widest line, canvas units
+        std::vector<float> lineWidths;  // canvas units
+        float lineHeight = 0.0f;        // canvas units
+        float width = 0.0f;             // widest line, canvas units
+        float height = 0.0f;            // all lines, canvas units
     };
+    // `pixelScale`: screen pixels per canvas unit the text is drawn at.
     Layout layout(float pixelScale = 1.0f) const;
     float preferredWidth() const;
     float preferredHeight() const;
@@ -63,7 +69,19 @@ public:
     const char* typeName() const override { return "Text"; }
 
 private:
+    Layout layoutAt(float pixelScale) const;
+    struct LayoutKey {
+        std::string text;
+        int face, fontSize, minFontSize;
+        float width, height, scale;
+        bool wrap, shrinkLongWords, bestFit;
+        float lineSpacing;
+        bool operator==(const LayoutKey&) const = default;
+    };
     std::string m_text;
+    // Breaking lines measures every word; it is redone only when something it uses changed.
+    mutable LayoutKey m_cacheKey{};
+    mutable std::optional<Layout> m_cachedLayout;
 };
 
 }  // namespace lb

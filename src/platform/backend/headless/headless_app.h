@@ -71,6 +71,10 @@ public:
 
     // Renders the current state and writes a PNG. False when it cannot be written.
     bool screenshot(const std::string& path);
+    // Renders the current state onto the surface, and reads one of its pixels (origin
+    // top-left) from the last rendering.
+    void renderNow();
+    Color pixel(int x, int y) const;
 
     // Reading the scene.
     GameObject* find(std::string_view name) const;

@@ -1,0 +1,211 @@
+// The headless harness: fixed steps, input through the normal path, a software renderer.
+#include "platform/backend/headless/headless_app.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+
+#include "platform/backend/sdl_events.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+namespace lb {
+
+HeadlessApp::HeadlessApp() : HeadlessApp(Options{}) {}
+
+HeadlessApp::HeadlessApp(Options options) : m_options(options) {
+    m_engine.setScreenSize(m_options.width, m_options.height);
+    // The tick follows the fixed steps, so a run with the same seed repeats exactly.
+    m_engine.clock().ticks = [this] {
+        return m_options.tickSeed +
+               static_cast<uint32_t>(std::llround(m_engine.clock().realtime * 1000.0));
+    };
+    m_ui = std::make_unique<UiSystem>(m_engine);
+    m_input = std::make_unique<InputSystem>(m_engine);
+    m_render = std::make_unique<RenderSystem>(m_engine);
+    m_render->setRasterize(m_options.renderEveryFrame);
+    m_engine.addSubsystem(m_ui.get());
+    m_engine.addSubsystem(m_input.get());
+    m_engine.addSubsystem(m_render.get());
+    makeTarget();
+}
+
+HeadlessApp::~HeadlessApp() {
+    // Scenes go first, while the subsystems they might reach still exist.
+    m_engine.scenes().unloadAll();
+    m_engine.removeSubsystem(m_render.get());
+    m_engine.removeSubsystem(m_input.get());
+    m_engine.removeSubsystem(m_ui.get());
+    freeTarget();
+    m_render.reset();
+    m_input.reset();
+    m_ui.reset();
+}
+
+void HeadlessApp::makeTarget() {
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_options.width, m_options.height, 32,
+                                               SDL_PIXELFORMAT_RGB888);
+    if (!m_surface) {
+        log(std::string("headless: cannot make a surface: ") + SDL_GetError());
+        return;
+    }
+    m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+    if (!m_renderer) log(std::string("headless: cannot make a renderer: ") + SDL_GetError());
+    m_render->setRenderer(m_renderer);
+}
+
+void HeadlessApp::freeTarget() {
+    if (m_render) m_render->setRenderer(nullptr);
+    if (m_renderer) {
+        Texture::rendererDestroyed(m_renderer);
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    if (m_surface) {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+    }
+}
+
+void HeadlessApp::registerScene(std::string name, SceneManager::Builder builder) {
+    m_engine.scenes().registerScene(std::move(name), std::move(builder));
+}
+
+void HeadlessApp::registerScenes(const std::function<void(SceneManager&)>& registrar) {
+    registrar(m_engine.scenes());
+}
+
+bool HeadlessApp::loadScene(std::string_view name) {
+    return m_engine.scenes().loadSceneNow(name);
+}
+
+void HeadlessApp::stepFrames(int n) {
+    for (int i = 0; i < n; ++i) m_engine.frame(m_options.deltaTime);
+}
+
+void HeadlessApp::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    m_options.width = width;
+    m_options.height = height;
+    m_engine.setScreenSize(width, height);
+    freeTarget();
+    makeTarget();
+    forceUpdateCanvases();
+}
+
+GameObject* HeadlessApp::find(std::string_view name) const {
+    return const_cast<Engine&>(m_engine).scenes().find(name);
+}
+
+bool HeadlessApp::isActive(std::string_view name) const {
+    return find(name) != nullptr;
+}
+
+Vec2 HeadlessApp::screenCenter(const GameObject& object) const {
+    const int w = m_engine.screenWidth(), h = m_engine.screenHeight();
+    bool onCanvas = false;
+    for (const GameObject* o = &object; o && !onCanvas; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) onCanvas = true;
+    const Transform& t = object.transform();
+    Vec3 centre = t.position();
+    if (t.isRect()) {
+        const Rect r = t.localRect();
+        centre = t.transformPoint({r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0});
+    }
+    if (onCanvas) return Canvas::uiToScreen(centre, w, h);
+    if (Camera* cam = Camera::main()) return cam->worldToScreen(centre, w, h);
+    return Canvas::uiToScreen(centre, w, h);
+}
+
+bool HeadlessApp::tap(std::string_view name) {
+    GameObject* o = find(name);
+    if (!o) {
+        log("tap: no active object '" + std::string(name) + "'");
+        return false;
+    }
+    const Vec2 p = screenCenter(*o);
+    tapAt(p.x, p.y);
+    return true;
+}
+
+void HeadlessApp::tapAt(float x, float y) {
+    // A finger, as on a phone: down and up within the frame.
+    m_input->push({InputEvent::Kind::PointerDown, 1, {x, y}, 0.0f});
+    m_input->push({InputEvent::Kind::PointerUp, 1, {x, y}, 0.0f});
+    stepFrames(1);
+}
+
+void HeadlessApp::drag(float x1, float y1, float x2, float y2, int frames) {
+    frames = std::max(frames, 2);
+    m_input->push({InputEvent::Kind::PointerDown, 1, {x1, y1}, 0.0f});
+    stepFrames(1);
+    for (int i = 1; i < frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(frames - 1);
+        const Vec2 p{x1 + (x2 - x1) * f, y1 + (y2 - y1) * f};
+        m_input->push({InputEvent::Kind::PointerMove, 1, p, 0.0f});
+        if (i == frames - 1) m_input->push({InputEvent::Kind::PointerUp, 1, p, 0.0f});
+        stepFrames(1);
+    }
+}
+
+void HeadlessApp::scroll(float x, float y, float steps) {
+    m_input->push({InputEvent::Kind::Wheel, 0, {x, y}, steps});
+    stepFrames(1);
+}
+
+void HeadlessApp::pressBack() {
+    m_input->push({InputEvent::Kind::BackKey, 0, {}, 0.0f});
+    stepFrames(1);
+}
+
+void HeadlessApp::pushSdlEvent(const SDL_Event& event) {
+    translateSdlEvent(event, *m_input, m_engine.screenWidth(), m_engine.screenHeight());
+}
+
+void HeadlessApp::renderNow() {
+    if (!m_renderer) return;
+    m_render->buildFrame();
+    m_render->rasterizeFrame();
+    SDL_RenderFlush(m_renderer);
+}
+
+Color HeadlessApp::pixel(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return {0, 0, 0, 0};
+    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(reinterpret_cast<const uint32_t*>(row)[x], m_surface->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+bool HeadlessApp::screenshot(const std::string& path) {
+    if (!m_renderer) return false;
+    renderNow();
+    if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
+        log("screenshot: cannot write " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::string HeadlessApp::text(std::string_view name) const {
+    GameObject* o = find(name);
+    if (!o) return {};
+    if (auto* t = o->getComponent<Text>()) return t->text();
+    auto below = o->getComponentsInChildren<Text>();
+    return below.empty() ? std::string() : below.front()->text();
+}
+
+uint32_t HeadlessApp::ticks() const {
+    return const_cast<Engine&>(m_engine).clock().ticks();
+}
+
+}  // namespace lb

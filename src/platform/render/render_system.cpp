@@ -1,0 +1,304 @@
+// Building the frame's draw list from the scene trees and rasterising it with SDL.
+#include "platform/render/render_system.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/font_stack.h"
+#include "platform/render/renderable.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_mask.h"
+
+namespace lb {
+
+namespace {
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// UI space (origin at the screen's centre, +y up) -> screen pixels.
+Affine uiToScreen(int w, int h) {
+    Affine m;
+    m.d = -1.0f;
+    m.tx = static_cast<float>(w) * 0.5f;
+    m.ty = static_cast<float>(h) * 0.5f;
+    return m;
+}
+
+// Puts a range in ascending order, noting the reversal as a flip.
+void ordered(float& lo, float& hi, int& flip, int axisFlip) {
+    if (hi >= lo) return;
+    std::swap(lo, hi);
+    flip ^= axisFlip;
+}
+
+float pixelScaleOf(const Affine& m) {
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
+
+struct Walker {
+    DrawList& list;
+    FontStack* fonts;
+    Affine base;
+    // With a camera, objects under a canvas are skipped (canvases are drawn on their own).
+    bool world;
+    // World renderables wait here to be sorted by their sorting order.
+    std::vector<std::pair<Renderable*, DrawState>>* deferred = nullptr;
+
+    void visit(GameObject& o, float alpha, std::optional<Rect> clip, bool layerRoot) {
+        if (!o.activeSelf() || o.destroyRequested()) return;
+        if (!layerRoot) {
+            if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) {
+                if (world || c->overrideSorting) return;  // drawn as a layer of its own
+            }
+        }
+        for (const auto& comp : o.components()) {
+            if (!comp->enabled()) continue;
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp.get())) alpha *= g->alpha;
+        }
+        if (!world) {
+            if (auto* m = o.getComponent<RectMask>(); m && m->enabled()) {
+                const Rect r = m->screenRect();
+                clip = clip ? intersect(*clip, r) : r;
+                if (clip->w <= 0.0f || clip->h <= 0.0f) return;  // nothing below can show
+            }
+        }
+        if (alpha > 0.0f) {
+            DrawState state;
+            bool haveState = false;
+            for (const auto& comp : o.components()) {
+                auto* r = dynamic_cast<Renderable*>(comp.get());
+                if (!r || !r->enabled()) continue;
+                if (!haveState) {
+                    state.toScreen = base * o.transform().worldMatrix();
+                    state.alpha = alpha;
+                    state.clip = clip;
+                    state.pixelScale = pixelScaleOf(state.toScreen);
+                    state.fonts = fonts;
+                    haveState = true;
+                }
+                if (deferred)
+                    deferred->emplace_back(r, state);
+                else
+                    r->draw(list, state);
+            }
+        }
+        for (const auto& child : o.children()) visit(*child, alpha, clip, false);
+    }
+};
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, SDL_Renderer* renderer)
+    : m_engine(engine), m_renderer(renderer) {
+    // Smooth scaling of pictures drawn smaller or larger than their pixels.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    m_white = std::make_shared<Texture>(1, 1);
+    m_white->setPixel(0, 0, {1, 1, 1, 1});
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::render() {
+    buildFrame();
+    if (m_rasterize && m_renderer) {
+        rasterizeFrame();
+        ++m_framesRendered;
+    }
+}
+
+void RenderSystem::buildFrame() {
+    const int w = m_engine.screenWidth(), h = m_engine.screenHeight();
+    m_list.reset({0, 0, static_cast<float>(w), static_cast<float>(h)});
+    FontStack* fonts = &FontStack::shared();
+    SceneManager& scenes = m_engine.scenes();
+
+    // World sprites through the cameras, lowest depth first.
+    std::vector<Camera*> cameras;
+    for (Camera* c : scenes.findComponents<Camera>())
+        if (c->enabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    m_clear = cameras.empty() ? Color{0, 0, 0, 1} : cameras.front()->backgroundColor();
+    for (Camera* cam : cameras) {
+        // Lower sorting orders first; equal orders keep tree order.
+        std::vector<std::pair<Renderable*, DrawState>> deferred;
+        Walker walker{m_list, fonts, cam->worldToScreenMatrix(w, h), true, &deferred};
+        for (Scene* s : scenes.loadedScenes())
+            for (const auto& root : s->roots()) walker.visit(*root, 1.0f, std::nullopt, false);
+        const auto order = [](Renderable* r) {
+            auto* sr = dynamic_cast<SpriteRenderer*>(r);
+            return sr ? sr->sortingOrder : 0;
+        };
+        std::stable_sort(deferred.begin(), deferred.end(), [&](const auto& a, const auto& b) {
+            return order(a.first) < order(b.first);
+        });
+        for (auto& [r, state] : deferred) r->draw(m_list, state);
+    }
+
+    // Canvases: roots and override-sorted ones, by sort order, ties in tree order.
+    std::vector<Canvas*> layers;
+    for (Canvas* c : scenes.findComponents<Canvas>())
+        if (c->enabled() && (c->isRootCanvas() || c->overrideSorting)) layers.push_back(c);
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    const Affine toScreen = uiToScreen(w, h);
+    for (Canvas* c : layers) {
+        GameObject& o = c->gameObject();
+        const float alpha = o.parent() ? CanvasGroup::alphaAbove(*o.parent()) : 1.0f;
+        Walker walker{m_list, fonts, toScreen, false};
+        walker.visit(o, alpha, std::nullopt, true);
+    }
+
+    // Overlays last; a lower depth on top, so draw higher depths first.
+    Overlay::begin();
+    for (Scene* s : scenes.loadedScenes()) {
+        std::vector<Component*> comps;
+        for (const auto& root : s->roots()) {
+            auto part = root->getComponentsInChildren<Component>();
+            comps.insert(comps.end(), part.begin(), part.end());
+        }
+        for (Component* comp : comps) {
+            if (!comp->isActiveAndEnabled()) continue;
+            Overlay::beginComponent();
+            comp->onOverlay();
+        }
+    }
+    m_overlays = Overlay::end();
+    std::stable_sort(
+        m_overlays.begin(), m_overlays.end(),
+        [](const Overlay::Command& a, const Overlay::Command& b) { return a.depth > b.depth; });
+}
+
+void RenderSystem::rasterizeFrame() {
+    if (!m_renderer) return;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b),
+                           255);
+    SDL_RenderClear(m_renderer);
+    for (const DrawQuad& q : m_list.quads()) drawQuad(q);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    for (const Overlay::Command& c : m_overlays) {
+        if (!c.texture) continue;
+        DrawQuad q;
+        // The texture is owned by its component; it outlives this frame's drawing.
+        q.texture = TexturePtr(TexturePtr(), const_cast<Texture*>(c.texture));
+        q.color = c.color;
+        q.corners[0] = {c.screen.x, c.screen.y};
+        q.corners[1] = {c.screen.x + c.screen.w, c.screen.y};
+        q.corners[2] = {c.screen.x + c.screen.w, c.screen.y + c.screen.h};
+        q.corners[3] = {c.screen.x, c.screen.y + c.screen.h};
+        drawQuad(q);
+    }
+}
+
+void RenderSystem::drawQuad(const DrawQuad& q) {
+    const Texture* tex = q.texture ? q.texture.get() : m_white.get();
+    SDL_Texture* t = tex->textureFor(m_renderer);
+    if (!t) return;
+    const uint8_t a = channel(q.color.a);
+    if (a == 0) return;
+    const uint8_t r = channel(q.color.r), g = channel(q.color.g), b = channel(q.color.b);
+    if (q.clipped) {
+        const SDL_Rect clip{
+            static_cast<int>(std::floor(q.clip.x)), static_cast<int>(std::floor(q.clip.y)),
+            static_cast<int>(std::ceil(q.clip.x + q.clip.w) - std::floor(q.clip.x)),
+            static_cast<int>(std::ceil(q.clip.y + q.clip.h) - std::floor(q.clip.y))};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+    SDL_SetTextureBlendMode(t,
+                            (tex->opaque() && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const Vec2* c = q.corners;
+    const bool axisAligned =
+        c[0].y == c[1].y && c[0].x == c[3].x && c[2].x == c[1].x && c[2].y == c[3].y;
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    if (axisAligned && !q.texture) {
+        // A plain colour: a fill, far cheaper than stretching a texture in software.
+        const SDL_FRect rect{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y),
+                             std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
+        SDL_SetRenderDrawBlendMode(m_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+        SDL_RenderFillRectF(m_renderer, &rect);
+        return;
+    }
+    if (axisAligned) {
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        int flip = SDL_FLIP_NONE;
+        float x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
+        // A mirrored quad or a mirrored part of the texture: copy it flipped.
+        ordered(x0, x1, flip, SDL_FLIP_HORIZONTAL);
+        ordered(y0, y1, flip, SDL_FLIP_VERTICAL);
+        float u0 = q.uv.x, u1 = q.uv.x + q.uv.w, v0 = q.uv.y, v1 = q.uv.y + q.uv.h;
+        ordered(u0, u1, flip, SDL_FLIP_HORIZONTAL);
+        ordered(v0, v1, flip, SDL_FLIP_VERTICAL);
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
+                           static_cast<int>(std::lround(v0 * th)),
+                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                           std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        if (q.pixelSnap) {
+            // Drawn at its own size it is a plain copy, not a stretch; glyphs stay sharp.
+            dst.x = std::round(dst.x);
+            dst.y = std::round(dst.y);
+            if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.5f &&
+                std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f) {
+                dst.w = static_cast<float>(src.w);
+                dst.h = static_cast<float>(src.h);
+            }
+        }
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(m_renderer, t, &src, &dst);
+        else
+            SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // A turned rectangle (any turn of a UI object or sprite): a rotated copy. SDL's software
+    // triangles take a short cut for quads that loses quarter turns, so rectangles avoid them.
+    const Vec2 ex = c[1] - c[0], ey = c[3] - c[0];
+    const float lenX = std::sqrt(ex.x * ex.x + ex.y * ex.y);
+    const float lenY = std::sqrt(ey.x * ey.x + ey.y * ey.y);
+    const float dot = ex.x * ey.x + ex.y * ey.y;
+    if (lenX > 0.0f && lenY > 0.0f && std::fabs(dot) <= 1e-3f * lenX * lenY) {
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        float u0 = q.uv.x, u1 = q.uv.x + q.uv.w, v0 = q.uv.y, v1 = q.uv.y + q.uv.h;
+        int flip = SDL_FLIP_NONE;
+        ordered(u0, u1, flip, SDL_FLIP_HORIZONTAL);
+        ordered(v0, v1, flip, SDL_FLIP_VERTICAL);
+        // Edge y turned the other way round from edge x: a mirror image.
+        if (ex.x * ey.y - ex.y * ey.x < 0.0f) flip ^= SDL_FLIP_VERTICAL;
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
+                           static_cast<int>(std::lround(v0 * th)),
+                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                           std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+        const Vec2 centre{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+        const SDL_FRect dst{centre.x - lenX * 0.5f, centre.y - lenY * 0.5f, lenX, lenY};
+        const double angle = std::atan2(ex.y, ex.x) * 180.0 / 3.14159265358979323846;
+        SDL_RenderCopyExF(m_renderer, t, &src, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_Color col{r, g, b, a};
+    const float u[4] = {q.uv.x, q.uv.x + q.uv.w, q.uv.x + q.uv.w, q.uv.x};
+    const float v[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.h, q.uv.y + q.uv.h};
+    SDL_Vertex verts[4];
+    for (int i = 0; i < 4; ++i) verts[i] = {{c[i].x, c[i].y}, col, {u[i], v[i]}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, t, verts, 4, indices, 6);
+}
+
+}  // namespace lb

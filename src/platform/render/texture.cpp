@@ -1,0 +1,145 @@
+// Texture pixels, file decoding and the per-renderer uploads.
+#include "platform/render/texture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+
+namespace lb {
+
+namespace {
+
+// A renderer address may be reused after it is destroyed; the serial tells the two apart.
+std::unordered_map<SDL_Renderer*, uint64_t>& rendererSerials() {
+    static std::unordered_map<SDL_Renderer*, uint64_t> serials;
+    return serials;
+}
+
+uint64_t serialOf(SDL_Renderer* renderer) {
+    static uint64_t next = 1;
+    auto& serials = rendererSerials();
+    auto it = serials.find(renderer);
+    if (it != serials.end()) return it->second;
+    serials.emplace(renderer, next);
+    return next++;
+}
+
+bool rendererAlive(SDL_Renderer* renderer, uint64_t serial) {
+    auto& serials = rendererSerials();
+    auto it = serials.find(renderer);
+    return it != serials.end() && it->second == serial;
+}
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Surface* toArgb(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)) {
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (m_surface) SDL_FillRect(m_surface, nullptr, 0);
+}
+
+Texture::Texture(SDL_Surface* surface, bool opaque) : m_opaque(opaque) {
+    m_surface = toArgb(surface);
+    if (m_surface) {
+        m_width = m_surface->w;
+        m_height = m_surface->h;
+    }
+}
+
+Texture::~Texture() {
+    for (const Upload& u : m_uploads)
+        if (rendererAlive(u.renderer, u.rendererSerial)) SDL_DestroyTexture(u.texture);
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& path) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        log("cannot read picture " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    // Pictures without an alpha channel (JPEG) can be copied without blending.
+    const bool opaque = surface->format->Amask == 0 && !surface->format->palette;
+    auto texture = std::make_shared<Texture>(surface, opaque);
+    if (!texture->surface()) {
+        log("cannot convert picture " + path);
+        return nullptr;
+    }
+    return texture;
+}
+
+void Texture::setPixel(int x, int y, Color c) {
+    if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    auto* row = static_cast<uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    reinterpret_cast<uint32_t*>(row)[x] =
+        SDL_MapRGBA(m_surface->format, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+Color Texture::pixel(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(reinterpret_cast<const uint32_t*>(row)[x], m_surface->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+void Texture::apply() {
+    ++m_version;
+    // A picture made in code without see-through pixels is copied without blending.
+    m_opaque = false;
+    if (!m_surface) return;
+    for (int y = 0; y < m_height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch);
+        for (int x = 0; x < m_width; ++x)
+            if ((row[x] >> 24) != 0xFF) return;
+    }
+    m_opaque = true;
+}
+
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
+    if (!renderer || !m_surface) return nullptr;
+    const uint64_t serial = serialOf(renderer);
+    // Uploads for renderers that are gone were freed with them.
+    std::erase_if(m_uploads,
+                  [](const Upload& u) { return !rendererAlive(u.renderer, u.rendererSerial); });
+    for (Upload& u : m_uploads) {
+        if (u.renderer != renderer) continue;
+        if (u.version != m_version) {
+            SDL_UpdateTexture(u.texture, nullptr, m_surface->pixels, m_surface->pitch);
+            u.version = m_version;
+        }
+        return u.texture;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, m_surface);
+    if (!t) {
+        log(std::string("cannot upload texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    m_uploads.push_back({renderer, serial, t, m_version});
+    return t;
+}
+
+void Texture::rendererDestroyed(SDL_Renderer* renderer) {
+    rendererSerials().erase(renderer);
+}
+
+}  // namespace lb

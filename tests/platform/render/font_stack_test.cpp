@@ -1,0 +1,81 @@
+// The font stack: faces by language, line breaking in spaced and unspaced scripts, shrinking
+// words that do not fit, and the bounded cache.
+#include "platform/render/font_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/backend/headless/headless_app.h"
+#include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+
+using namespace lb;
+
+TEST(FontStack, FacesByLanguage) {
+    const std::pair<const char*, int> cases[] = {{"ja", 0},    {"ko", 1}, {"zh", 2}, {"zh-CN", 2},
+                                                 {"zh-TW", 3}, {"en", 0}, {"ru", 0}, {"", 0}};
+    for (const auto& [code, face] : cases) EXPECT_EQ(fontFaceForLanguage(code), face) << code;
+}
+
+TEST(FontStack, LatinBreaksAtSpacesAndKeepsAnOverlongWordWhole) {
+    FontStack& f = FontStack::shared();
+    const float width = f.measure("hidden objects", 0, 40).x + 1.0f;
+    const auto lines = f.breakLines("hidden objects everywhere\nnow", 0, 40, width);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "hidden objects");
+    EXPECT_EQ(lines[1], "everywhere");
+    EXPECT_EQ(lines[2], "now");
+    const auto tight = f.breakLines("a Supercalifragilistic b", 0, 40, 60.0f);
+    EXPECT_EQ(tight, (std::vector<std::string>{"a", "Supercalifragilistic", "b"}));
+    EXPECT_EQ(f.breakLines("", 0, 40, 100.0f), (std::vector<std::string>{""}));
+}
+
+TEST(FontStack, UnspacedScriptsBreakBetweenCharactersButNotBeforeClosingMarks) {
+    FontStack& f = FontStack::shared();
+    const std::string text = "隠されたものを全部見つけよう。次へ";
+    const auto lines = f.breakLines(text, 0, 40, 160.0f);
+    ASSERT_GT(lines.size(), 2u);
+    std::string joined;
+    for (const auto& l : lines) {
+        EXPECT_LE(f.measure(l, 0, 40).x, 160.0f) << l;
+        EXPECT_NE(l.rfind("。", 0), 0u) << "a line never starts with a full stop";
+        joined += l;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST(FontStack, CacheStaysWithinItsBound) {
+    FontStack& f = FontStack::shared();
+    f.clearCache();
+    f.setCacheLimit(8, 64u * 1024u * 1024u);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(f.renderLine("line " + std::to_string(i), 0, 30));
+    EXPECT_EQ(f.cacheEntries(), 8u);
+    const TexturePtr again = f.renderLine("line 29", 0, 30);
+    EXPECT_EQ(again, f.renderLine("line 29", 0, 30)) << "a cached line is reused";
+    f.setCacheLimit(64, 1);  // a byte bound keeps only the newest
+    f.renderLine("newest", 0, 30);
+    EXPECT_EQ(f.cacheEntries(), 1u);
+    f.setCacheLimit(2048, 96u * 1024u * 1024u);
+}
+
+TEST(TextLayout, AWordTooLongForItsBoxShrinksTheTextInsteadOfBeingCut) {
+    HeadlessApp app;
+    Text* word = nullptr;
+    app.registerScene("t", [&](Scene&) {
+        Canvas* c = ui::makeCanvas("c");
+        word = ui::makeText(&c->gameObject(), "word", "Schneeballschlacht", {200, 80}, {}, 48);
+    });
+    ASSERT_TRUE(app.loadScene("t"));
+    Text::Layout lay = word->layout(1.0f);
+    EXPECT_LT(lay.fontSize, 48);
+    EXPECT_LE(lay.width, 200.5f);
+    EXPECT_EQ(lay.lines.size(), 1u);
+    word->shrinkLongWords = false;
+    EXPECT_EQ(word->layout(1.0f).fontSize, 48);
+    word->setText("Ball");
+    word->shrinkLongWords = true;
+    EXPECT_EQ(word->layout(1.0f).fontSize, 48) << "a word that fits keeps its size";
+}
