@@ -2,9 +2,13 @@
 // `exit` and the end of input, and the reading commands that drain what they report.
 #include "app/script_driver.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "app/json_writer.h"
 
 #include "platform/app/url_opener.h"
 #include "platform/audio/audio_source.h"
@@ -230,4 +234,25 @@ TEST_F(DriverTest, ReadingCommandsSayWhenTheirServiceIsMissing) {
     EXPECT_EQ(run("prefs"), R"({"error":"no preferences store"})");
     EXPECT_EQ(run("urls"), R"({"error":"links are not being recorded"})");
     EXPECT_EQ(run("sounds"), R"({"error":"sounds are not being recorded"})");
+}
+
+TEST_F(DriverTest, TapGoesThroughTheInputToTheButton) {
+    const std::string answer = run("tap btn_play");
+    EXPECT_EQ(answer, R"({"ok":true,"at":[960.0,540.0]})");
+    EXPECT_EQ(run("log"), R"({"log":["play pressed"]})");
+    run("tap-at 960 540");
+    run("tap-at 10 10");  // beside the button
+    EXPECT_EQ(run("log"), R"({"log":["play pressed"]})");
+    run("drag 900 540 1000 540 5");  // a drag never clicks
+    EXPECT_EQ(run("log"), R"({"log":[]})");
+}
+
+TEST_F(DriverTest, ScreenshotWritesAPicture) {
+    const auto file = folder / "shot one.png";
+    EXPECT_EQ(run("screenshot " + file.string()),
+              R"({"ok":true,"file":)" + lookabout::JsonWriter::quote(file.string()) + "}");
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(run("screenshot " + (folder / "no" / "such" / "dir.png").string())
+                  .rfind(R"({"error":"could not write)", 0),
+              0u);
 }
