@@ -2,14 +2,12 @@
 // `exit` and the end of input, and the reading commands that drain what they report.
 #include "app/script_driver.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/json_writer.h"
-
 #include "platform/app/url_opener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
