@@ -1,0 +1,34 @@
+// The level list entry's tap: store the level number first, then fade and load.
+#include "menus/item_level.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "session/level_manager.h"
+
+void Item_level::setIndex(int32_t value) {
+    index = value;
+}
+
+int32_t Item_level::getIndex() const {
+    return index;
+}
+
+void Item_level::loadLevel() {
+    fader = lb::find("GameManager")->getComponent<ScreenFader>();
+    // The level scene reads the number when it starts; it is set before the fade so a second
+    // tap during the fade simply picks the later entry.
+    Level_Manager::setIndex(index);
+    fader->fadeState = FadeState::In;
+    startRoutine(loadLevel_Cor());
+}
+
+lb::Routine Item_level::loadLevel_Cor() {
+    co_await lb::seconds(1.0f);
+    lb::loadScene("level");
+}
+
+const lb::MethodTable& Item_level::methods() {
+    static const lb::MethodTable table =
+        lb::MethodTable::of<Item_level>({{"loadLevel", &Item_level::loadLevel}});
+    return table;
+}

@@ -1,0 +1,123 @@
+// Building the level list entry by entry, the loading bar, and the scroll to the current level.
+#include "menus/select_level.h"
+
+#include <cmath>
+#include <string>
+
+#include "audio/audio_intro_controller.h"
+#include "menus/item_level.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/storage/preferences.h"
+#include "platform/text/case.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "session/level_manager.h"
+#include "session/preference_keys.h"
+
+void Select_level::start() {
+    lb::engine().setTargetFrameRate(60);
+    startRoutine(initializeCor());
+    fader = getComponent<ScreenFader>();
+    lb::find("AudioIntroController")->getComponent<AudioIntroController>()->play();
+}
+
+void Select_level::update() {
+    // No guard against repeated presses: each starts its own wait, the first to end loads.
+    if (lb::Input::backKeyDown()) {
+        fader->fadeState = FadeState::In;
+        startRoutine(loadStartMenu_Cor());
+    }
+}
+
+void Select_level::initialize() {
+    startRoutine(initializeCor());
+}
+
+lb::Routine Select_level::loadStartMenu_Cor() {
+    co_await lb::seconds(1.0f);
+    lb::loadScene("start_menu");
+}
+
+float Select_level::loadingPercent(int built, int count) {
+    const float p = static_cast<float>(built) / static_cast<float>(count) * 100.0f;
+    // rint follows the default rounding mode, which rounds halves to the even neighbour.
+    return static_cast<float>(std::rint(static_cast<double>(p)));
+}
+
+int Select_level::starsFor(int storedScore) {
+    // Compared in single precision: the bounds then fall on whole stored values (74000,
+    // 110000 and 156000 are still inside their band).
+    const float r = static_cast<float>(storedScore) / Level_Manager::getTimer();
+    if (r <= 0.37f) return 3;
+    if (r <= 0.55f) return 2;
+    if (r <= 0.78f) return 1;
+    return 0;
+}
+
+lb::Routine Select_level::initializeCor() {
+    lb::Preferences& prefs = *lb::engine().preferences();
+    int32_t x = 25;
+    int32_t y = 0;
+    const int32_t count = Level_Manager::getCountLevels();
+    int32_t i = 1;
+    while (i <= count) {
+        lb::GameObject* item = lb::instantiate(level_item_prefab, lb::Vec3{}, 0.0f);
+        item->setParent(scroll_content.get(), true);
+        item->setName("level_item_" + std::to_string(i));
+        item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
+        item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
+
+        const lb::Sprite preview =
+            lb::Sprite::fromResources("levels\\" + std::to_string(i) + "\\preview");
+        if (preview) item->child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+
+        item->getComponent<Item_level>()->index = i;
+        item->child(1)->getComponent<lb::Text>()->setText(
+            std::to_string(i) + ". " + lb::toUpper(Level_Manager::getLevelName(i)));
+
+        const int32_t shown = prefs.getInt(keys::levelScore(i), 0);
+        item->child(2)->child(0)->getComponent<lb::Text>()->setText(
+            shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
+
+        const int32_t rated =
+            prefs.getInt(keys::levelScore(i), static_cast<int32_t>(Level_Manager::getTimer()));
+        const int stars = starsFor(rated);
+        for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
+
+        // Every level is open: the overlay goes, the button stays enabled.
+        item->child(6)->setActive(false);
+
+        y -= 170;
+
+        lb::Transform& line = loading_line->transform();
+        lb::Vec3 scale = line.localScale();
+        scale.x = loadingPercent(i, count);
+        line.setLocalScale(scale);
+
+        co_await lb::nextFrame();
+        ++i;
+    }
+
+    loading_line->parent()->setActive(false);
+    scroll_content->transform().setSizeDelta(
+        {0.0f, -(Level_Manager::degreeScreenResolution * 540.0f + static_cast<float>(y))});
+    scroll_view->setActive(true);
+    scrollBar->setActive(true);
+    setScrollPosition();
+}
+
+void Select_level::setScrollPosition() {
+    const int32_t level = Level_Manager::getIndex();
+    if (level < 2) return;
+    lb::forceUpdateCanvases();
+    const lb::Transform& view = scroll_view->transform();
+    const lb::Transform& content = scroll_content->transform();
+    const lb::Vec2 c = view.inverseTransformPoint(content.position()).xy();
+    const lb::Vec2 t =
+        view.inverseTransformPoint(scroll_content->child(level - 2)->transform().position()).xy();
+    scroll_content->transform().setAnchoredPosition(c - t);
+}

@@ -1,0 +1,41 @@
+// The level list's controller: builds one entry per frame behind a loading bar, then shows the
+// list scrolled to the current level; the back key returns to the start menu.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "presentation/screen_fader.h"
+
+class Select_level : public lb::Component {
+public:
+    lb::Prefab level_item_prefab;
+    lb::Ref<lb::GameObject> scroll_view;
+    // The entries become its children in level order: level k is child k-1.
+    lb::Ref<lb::GameObject> scroll_content;
+    // The loading bar's fill; its parent is the whole bar.
+    lb::Ref<lb::GameObject> loading_line;
+    lb::Ref<lb::GameObject> scrollBar;
+
+    // Builds the list again, exactly as the scene start does.
+    void initialize();
+
+    // The loading bar's x scale after `built` of `count` entries: the percentage rounded in
+    // double precision with halves to the even neighbour.
+    static float loadingPercent(int built, int count);
+    // How many stars a stored best-time value earns (0 to 3); a missing key reads as the limit.
+    static int starsFor(int storedScore);
+
+    const char* typeName() const override { return "Select_level"; }
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    lb::Routine initializeCor();
+    lb::Routine loadStartMenu_Cor();
+    void setScrollPosition();
+
+    lb::Ref<ScreenFader> fader;
+};

@@ -1,0 +1,145 @@
+// Builds the level list scene and the template of one list entry.
+#include "scenes/select_level_scene.h"
+
+#include "menus/item_level.h"
+#include "menus/select_level.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "scenes/art_names.h"
+#include "scenes/menu_scene_parts.h"
+#include "session/level_manager.h"
+
+namespace {
+
+// The entry picture's own size; its preview slot is the dark box on its left.
+constexpr lb::Vec2 kEntrySize{1200.0f, 160.0f};
+constexpr lb::Vec2 kPreviewSlot{244.0f, 116.0f};
+constexpr float kPreviewSlotCentre = 150.0f;
+constexpr lb::Color kInk{0.17f, 0.13f, 0.1f, 1.0f};
+
+// Left-middle placement inside the entry.
+void placeLeft(lb::GameObject& o, lb::Vec2 size, lb::Vec2 position) {
+    lb::ui::place(o, {0.0f, 0.5f}, size, position, {0.0f, 0.5f});
+}
+
+void buildEntry(lb::GameObject& root) {
+    // Pinned to the content's top-left corner, so an entry's local position is its top-left.
+    lb::ui::place(root, {0.0f, 1.0f}, kEntrySize, {}, {0.0f, 1.0f});
+    lb::Image* frame = root.addComponent<lb::Image>();
+    frame->setSprite(lb::Sprite::fromResources(art_names::kListEntry));
+    lb::Button* button = root.addComponent<lb::Button>();
+    Item_level* item = root.addComponent<Item_level>();
+    button->onClick.add(*item, [ref = lb::Ref<Item_level>(item)] { ref->loadLevel(); });
+
+    // 0: the preview, fitted into the frame's slot.
+    lb::Image* preview = lb::ui::makeImage(&root, "preview", kPreviewSlot, {}, {1, 1, 1, 1}, {});
+    lb::ui::place(preview->gameObject(), {0.0f, 0.5f}, kPreviewSlot, {kPreviewSlotCentre, 2.0f});
+    preview->preserveAspect = true;
+    preview->raycastTarget = false;
+
+    // 1: number and name.
+    lb::Text* title = lb::ui::makeText(&root, "title", "", {560, 70}, {}, 46, kInk);
+    placeLeft(title->gameObject(), {560, 70}, {300, 28});
+    title->alignment = lb::TextAnchor::MiddleLeft;
+    title->wrap = false;
+    title->raycastTarget = false;
+
+    // 2: the best time, in a box of its own.
+    lb::Image* timeBox =
+        lb::ui::makeImage(&root, "best_time", {220, 52}, {}, {0.96f, 0.84f, 0.62f, 0.8f});
+    placeLeft(timeBox->gameObject(), {220, 52}, {300, -36});
+    timeBox->raycastTarget = false;
+    lb::Text* time =
+        lb::ui::makeText(&timeBox->gameObject(), "text", "--:--", {0, 0}, {}, 38, kInk);
+    time->transform().stretchToParent();
+    time->alignment = lb::TextAnchor::MiddleCenter;
+    time->raycastTarget = false;
+
+    // 3-5: the stars, shown by the builder as earned.
+    const lb::Sprite star = lb::Sprite::fromResources(art_names::kStar);
+    for (int s = 0; s < 3; ++s) {
+        lb::Image* image = lb::ui::makeImage(&root, "star_" + std::to_string(s + 1), {100, 100}, {},
+                                             {1, 1, 1, 1}, star);
+        lb::ui::place(image->gameObject(), {1.0f, 0.5f}, {100, 100},
+                      {-330.0f + 105.0f * static_cast<float>(s), 0.0f});
+        image->preserveAspect = true;
+        image->raycastTarget = false;
+        image->gameObject().setActive(false);
+    }
+
+    // 6: the lock overlay; the builder removes it, every level being open.
+    lb::Image* lock = lb::ui::makeImage(&root, "lock", {0, 0}, {}, {1, 1, 1, 1},
+                                        lb::Sprite::fromResources(art_names::kLock));
+    lock->transform().stretchToParent();
+}
+
+void buildScene(lb::Scene&) {
+    // The screen factor is computed when this object is made, before the list reads it.
+    lb::createObject("LevelManager")->addComponent<Level_Manager>();
+
+    lb::GameObject* manager = lb::createObject("GameManager");
+    menu_parts::addRevealingFader(*manager);
+    Select_level* select = manager->addComponent<Select_level>();
+
+    menu_parts::addMenuMusic();
+
+    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.5f);
+    lb::GameObject* root = &canvas->gameObject();
+
+    lb::Image* background =
+        lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
+                          lb::Sprite::fromResources(art_names::kMenuBackground));
+    background->transform().stretchToParent();
+    background->raycastTarget = false;
+
+    lb::Text* title =
+        menu_parts::makeText(root, "title", "ui_levels", {1600, 100}, {0, 475}, 68, {1, 1, 1, 1});
+    title->effect = lb::TextEffect::Outline;
+    title->effectColor = {0.2f, 0.12f, 0.05f, 0.8f};
+
+    // The loading bar; its fill spans the bar at an x scale of 100.
+    lb::Image* bar =
+        lb::ui::makeImage(root, "loading_bar", {904, 52}, {0, 0}, {0.25f, 0.18f, 0.12f, 0.85f},
+                          lb::Sprite::fromResources(art_names::kLoadingBar));
+    lb::Image* fill = lb::ui::makeImage(&bar->gameObject(), "loading_line", {8.8f, 40}, {},
+                                        {0.98f, 0.76f, 0.22f, 1.0f},
+                                        lb::Sprite::fromResources(art_names::kLoadingFill));
+    lb::ui::place(fill->gameObject(), {0.0f, 0.5f}, {8.8f, 40}, {12, 0}, {0.0f, 0.5f});
+    fill->transform().setLocalScale({0.0f, 1.0f, 1.0f});
+    menu_parts::makeText(&bar->gameObject(), "loading_text", "ui_loading", {900, 70}, {0, 80}, 44,
+                         {1, 1, 1, 1});
+
+    lb::ScrollView* scroll = lb::ui::makeScrollView(root, "scroll_view", {1300, 880}, {0, -60});
+    scroll->getComponent<lb::Image>()->setColor({0.1f, 0.2f, 0.3f, 0.25f});
+    lb::GameObject* content = scroll->content.get();
+    // Entries stack downwards from the content's top-left corner.
+    content->transform().setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    content->transform().setPivot({0.0f, 1.0f});
+    content->transform().setAnchoredPosition({0, 0});
+    lb::GameObject* bar2 = &scroll->verticalScrollbar->gameObject();
+
+    select->level_item_prefab = levelItemPrefab();
+    select->scroll_view = &scroll->gameObject();
+    select->scroll_content = content;
+    select->loading_line = &fill->gameObject();
+    select->scrollBar = bar2;
+    bar2->setActive(false);
+    scroll->gameObject().setActive(false);
+}
+
+}  // namespace
+
+lb::Prefab levelItemPrefab() {
+    return lb::Prefab{"level_item", buildEntry};
+}
+
+void registerSelectLevelScene(lb::SceneManager& scenes) {
+    scenes.registerScene("select_level", buildScene);
+}
