@@ -20,6 +20,8 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/text/localization.h"
+#include "scenes/select_level_scene.h"
+#include "scenes/start_menu_scene.h"
 #include "scenes/ui_demo_scene.h"
 #include "session/level_manager.h"
 
@@ -70,6 +72,8 @@ fs::path executableDir() {
 }
 
 void registerGameScenes(lb::SceneManager& scenes) {
+    registerStartMenuScene(scenes);
+    registerSelectLevelScene(scenes);
     registerUiDemoScene(scenes);
 }
 

@@ -1,6 +1,7 @@
 // Making the services and choosing the language the game starts in.
 #include "app/game_services.h"
 
+#include "menus/ui_language.h"
 #include "platform/app/device_language.h"
 #include "platform/app/url_opener.h"
 #include "platform/core/log.h"
@@ -16,12 +17,10 @@ GameServices::GameServices(const Setup& setup) : m_resources(setup.dataDir) {
                 (prefsPath.empty() ? std::string() : " (" + prefsPath.string() + ")"));
 
     m_localization.loadFolder(setup.dataDir / "text");
-    const std::string code =
-        startLanguage(setup.lang, m_prefs.getString(kLanguageKey, ""), lb::deviceLanguageName());
+    // The menus keep the player's pick under UiLanguage::kKey; --lang only sets this run's.
+    const std::string code = startLanguage(setup.lang, m_prefs.getString(UiLanguage::kKey, ""),
+                                           lb::deviceLanguageName());
     m_localization.setLanguage(code);
-    // The player's pick survives the run; a progress reset forgets it with every other key.
-    m_languageListener = m_localization.addListener(
-        [this] { m_prefs.setString(kLanguageKey, m_localization.currentCode()); });
 
     if (setup.headless)
         m_urls = std::make_unique<lb::RecordingUrlOpener>();
@@ -30,7 +29,6 @@ GameServices::GameServices(const Setup& setup) : m_resources(setup.dataDir) {
 }
 
 GameServices::~GameServices() {
-    m_localization.removeListener(m_languageListener);
     m_prefs.flush();
 }
 

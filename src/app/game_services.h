@@ -22,12 +22,9 @@ public:
     struct Setup {
         std::filesystem::path dataDir;
         std::filesystem::path prefsPath;  // empty: Preferences::defaultPath()
-        std::string lang;                 // empty: the stored choice, else the device language
+        std::string lang;                 // empty: the player's last pick, else the device's
         bool headless = false;            // record links instead of opening them
     };
-
-    // The preferences key under which the language the player picked last is kept.
-    static constexpr const char* kLanguageKey = "current_language";
 
     explicit GameServices(const Setup& setup);
     ~GameServices() override;
@@ -56,7 +53,6 @@ private:
     lb::Resources m_resources;
     lb::Localization m_localization;
     std::unique_ptr<lb::UrlOpener> m_urls;
-    int m_languageListener = 0;
 };
 
 }  // namespace lookabout

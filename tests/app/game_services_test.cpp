@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "menus/ui_language.h"
 #include "platform/app/url_opener.h"
 #include "platform/core/log.h"
 #include "support/temp_folder.h"
@@ -48,17 +49,22 @@ protected:
     lb::test::TempFolder dir;
 };
 
-TEST_F(GameServicesFiles, LoadsTextsAndRemembersTheLanguageAcrossRuns) {
+TEST_F(GameServicesFiles, LoadsTextsAndStartsInThePlayersLastPick) {
     {
         GameServices s(setup("de"));
         EXPECT_EQ(s.localization().text("play"), "Spielen");
-        s.localization().setLanguage("en");
-        s.endFrame();
+        lb::Engine engine;
+        s.attach(engine);
+        UiLanguage::choose("ko");
+        engine.frame(1.0f / 60.0f);
     }
     GameServices again(setup());
-    EXPECT_EQ(again.localization().currentCode(), "en");
-    EXPECT_EQ(again.preferences().getString(GameServices::kLanguageKey, ""), "en");
+    EXPECT_EQ(again.localization().currentCode(), "ko");
     EXPECT_TRUE(again.preferences().isPersistent());
+
+    GameServices asked(setup("it"));  // asking for a language wins for this run only
+    EXPECT_EQ(asked.localization().currentCode(), "it");
+    EXPECT_EQ(asked.preferences().getString(UiLanguage::kKey, ""), "ko");
 }
 
 TEST_F(GameServicesFiles, HeadlessRecordsLinksAndAttachSharesEverything) {
