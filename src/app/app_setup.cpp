@@ -20,6 +20,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/text/localization.h"
+#include "scenes/level_scene.h"
 #include "scenes/select_level_scene.h"
 #include "scenes/start_menu_scene.h"
 #include "scenes/ui_demo_scene.h"
@@ -74,6 +75,7 @@ fs::path executableDir() {
 void registerGameScenes(lb::SceneManager& scenes) {
     registerStartMenuScene(scenes);
     registerSelectLevelScene(scenes);
+    registerLevelScene(scenes);
     registerUiDemoScene(scenes);
 }
 

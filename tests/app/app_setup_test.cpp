@@ -53,6 +53,6 @@ TEST(AppSetup, DataFolderIsTheBuildTreesElseTheInstalledOne) {
 TEST(AppSetup, RegistersTheGameScenes) {
     lb::SceneManager scenes;
     registerGameScenes(scenes);
-    for (const char* name : {"start_menu", "select_level", "ui_demo"})
+    for (const char* name : {"start_menu", "select_level", "level", "ui_demo"})
         EXPECT_TRUE(scenes.hasScene(name)) << name;
 }
