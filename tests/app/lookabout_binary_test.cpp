@@ -87,3 +87,20 @@ TEST(LookaboutBinary, HelpAndVersionGoToStdout) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("lookabout ", 0), 0u);
 }
+
+TEST(LookaboutBinary, LevelOptionOpensThatLevel) {
+    const GameRun r = runGame("--headless --level 3 --seed 5", "scene\nframes 2\nprefs\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("{\"scene\":\"level\"}\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"last_loaded_level\":3"), std::string::npos) << r.out;
+}
+
+TEST(LookaboutBinary, TheSameSeedPlaysTheSameRun) {
+    // Which items are drawn and which track plays come from the seeded generators.
+    const std::string script = "frames 240\nfind item\nsounds\n";
+    const GameRun a = runGame("--headless --level 3 --seed 5", script);
+    const GameRun b = runGame("--headless --level 3 --seed 5", script);
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("item_"), std::string::npos) << a.out;
+    EXPECT_EQ(a.out, b.out);
+}
