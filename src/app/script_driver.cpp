@@ -51,12 +51,12 @@ void walkScenes(lb::Engine& engine, const Visit& visit) {
         for (const auto& root : s->roots()) walk(*root, visit);
 }
 
-// Number of arguments a command takes; names and paths take the rest of the line whole.
-bool wantWords(const ScriptLine& l, size_t n, std::string& fault) {
-    if (l.words.size() == n) return true;
-    fault = l.command + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments") +
-            ", got " + std::to_string(l.words.size());
-    return false;
+// The error answer when a command got another number of arguments than the `n` it takes.
+// (Commands taking a name or a path read the rest of the line whole instead.)
+std::optional<std::string> wrongArgumentCount(const ScriptLine& l, size_t n) {
+    if (l.words.size() == n) return std::nullopt;
+    return error(l.command + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments") +
+                 ", got " + std::to_string(l.words.size()));
 }
 
 }  // namespace
@@ -102,8 +102,7 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::frames(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 1, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 1)) return *fault;
     const auto n = parseIntArg(l.words[0]);
     if (!n || *n < 0 || *n > kMaxFrames)
         return error("frames needs a count from 0 to " + std::to_string(kMaxFrames) + ", got '" +
@@ -117,8 +116,7 @@ std::string ScriptDriver::frames(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::deltaTime(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 1, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 1)) return *fault;
     const auto dt = parseFloatArg(l.words[0]);
     if (!dt || *dt < 0.0f || *dt > 10.0f)
         return error("dt needs seconds from 0 to 10, got '" + l.words[0] + "'");
@@ -159,8 +157,7 @@ std::string ScriptDriver::tap(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::tapAt(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 2, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 2)) return *fault;
     const auto x = parseFloatArg(l.words[0]);
     const auto y = parseFloatArg(l.words[1]);
     if (!x || !y) return error("tap-at needs two pixel coordinates, got '" + l.rest + "'");
@@ -169,8 +166,7 @@ std::string ScriptDriver::tapAt(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::drag(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 5, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 5)) return *fault;
     std::optional<float> p[4];
     for (int i = 0; i < 4; ++i) {
         p[i] = parseFloatArg(l.words[i]);
@@ -185,8 +181,7 @@ std::string ScriptDriver::drag(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::back(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     m_app.pressBack();
     return ok();
 }
@@ -250,8 +245,7 @@ std::string ScriptDriver::find(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::prefs(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     const lb::Preferences* store = m_app.engine().preferences();
     if (!store) return error("no preferences store");
     JsonWriter w;
@@ -265,8 +259,7 @@ std::string ScriptDriver::prefs(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::log(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     JsonWriter w;
     w.beginObject().key("log").beginArray();
     for (const std::string& line : lb::Log::drain()) w.value(line);
@@ -275,8 +268,7 @@ std::string ScriptDriver::log(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::sounds(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     lb::AudioSystem* audio = m_app.engine().audio();
     auto* recorder = audio ? dynamic_cast<lb::HeadlessAudio*>(&audio->backend()) : nullptr;
     if (!recorder) return error("sounds are not being recorded");
@@ -291,8 +283,7 @@ std::string ScriptDriver::sounds(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::urls(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     auto* recorder = dynamic_cast<lb::RecordingUrlOpener*>(m_app.engine().urlOpener());
     if (!recorder) return error("links are not being recorded");
     JsonWriter w;
@@ -304,8 +295,7 @@ std::string ScriptDriver::urls(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::quitRequested(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     JsonWriter w;
     w.beginObject().field("quitRequested", m_app.engine().quitRequested()).endObject();
     return w.str();
@@ -320,8 +310,7 @@ std::string ScriptDriver::screenshot(const ScriptLine& l) {
 }
 
 std::string ScriptDriver::exit(const ScriptLine& l) {
-    std::string fault;
-    if (!wantWords(l, 0, fault)) return error(fault);
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     m_exit = true;
     return ok();
 }
