@@ -1,17 +1,21 @@
 // Command line entry point: parses options, picks a backend and runs the loop.
-#include <cstring>
-#include <string>
+#include <cstdio>
 
-#include "platform/backend/sdl/sdl_app.h"
-#include "platform/core/engine.h"
-#include "scenes/ui_demo_scene.h"
+#include "app/app_setup.h"
+#include "app/command_line.h"
 
 int main(int argc, char** argv) {
-    std::string scene = "ui_demo";
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--scene") == 0) scene = argv[i + 1];
-    lb::SdlApp app(lb::SdlApp::Options::parse(argc, argv));
-    if (!app.ok()) return 1;
-    registerUiDemoScene(app.engine().scenes());
-    return app.run(scene);
+    const lookabout::CommandLine command = lookabout::parseCommandLine(argc, argv);
+    switch (command.action) {
+        case lookabout::CommandLine::Action::Help:
+        case lookabout::CommandLine::Action::Version:
+            std::fputs(command.message.c_str(), stdout);
+            return 0;
+        case lookabout::CommandLine::Action::Fail:
+            std::fprintf(stderr, "%s\n", command.message.c_str());
+            return command.exitCode();
+        case lookabout::CommandLine::Action::Run:
+            break;
+    }
+    return lookabout::runGame(command.options);
 }

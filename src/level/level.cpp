@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "platform/text/case.h"
@@ -237,6 +238,7 @@ void Level::initializeItems() {
 // --- finds, the clock and the end of the level ------------------------------------------
 
 void Level::update() {
+    if (lb::Input::backKeyDown()) onBackKey();
     if (!pause) timer -= lb::Time::deltaTime();
     setTimer(timer);
     if (lb::AudioSource* music = music_source.get()) {
@@ -245,6 +247,26 @@ void Level::update() {
         else
             music->unPause();
     }
+}
+
+// The device's back key does what the screen offers: it answers "no" to an open leave-the-level
+// question, asks that question while the level's own back button works, and leaves to the list
+// once the level has ended. During the intro it waits, like the back button.
+void Level::onBackKey() {
+    if (background_exit && background_exit->activeSelf()) {
+        button_exit_no();
+        return;
+    }
+    const bool ended = (background_win && background_win->activeSelf()) ||
+                       (background_lose && background_lose->activeSelf()) ||
+                       (background_game_completed && background_game_completed->activeSelf());
+    if (ended) {
+        button_exit_yes();
+        return;
+    }
+    lb::GameObject* back = lb::find("button_back");
+    auto* button = back ? back->getComponent<lb::Button>() : nullptr;
+    if (button && button->interactable()) button_back();
 }
 
 void Level::setTimer(float) {

@@ -94,6 +94,7 @@ private:
     void initializeItems();
     lb::Routine fade_app_name();
     void setTimer(float time);
+    void onBackKey();
     void showBackgroundWin();
     void showBackgroundLose();
     void unlockNextLevel();

@@ -29,6 +29,7 @@
 #include "presentation/screen_fader.h"
 #include "scenes/art_names.h"
 #include "scenes/level_layout.h"
+#include "scenes/presentation_parts.h"
 
 namespace {
 
@@ -184,13 +185,20 @@ void setOverlayAlpha(GameObject& overlay, float alpha) {
     }
 }
 
+// While the overlay fades away the game already runs again, so taps go through at once.
+void setLeavingOverlayAlpha(GameObject& overlay, float alpha) {
+    setOverlayAlpha(overlay, alpha);
+    if (auto* group = overlay.getComponent<lb::CanvasGroup>()) group->blocksRaycasts = false;
+}
+
 std::shared_ptr<const lb::AnimatorController> pauseController() {
     auto hidden = std::make_shared<lb::AnimationClip>("pause_hidden", 0.0f);
     hidden->addTrack(std::vector<lb::Keyframe<float>>{{0.0f, 0.0f}}, setOverlayAlpha);
     auto show = std::make_shared<lb::AnimationClip>("pause_show", 0.25f);
     show->addTrack(std::vector<lb::Keyframe<float>>{{0.0f, 0.0f}, {0.25f, 1.0f}}, setOverlayAlpha);
     auto hide = std::make_shared<lb::AnimationClip>("pause_hide", 0.2f);
-    hide->addTrack(std::vector<lb::Keyframe<float>>{{0.0f, 1.0f}, {0.2f, 0.0f}}, setOverlayAlpha);
+    hide->addTrack(std::vector<lb::Keyframe<float>>{{0.0f, 1.0f}, {0.2f, 0.0f}},
+                   setLeavingOverlayAlpha);
 
     auto controller = std::make_shared<lb::AnimatorController>();
     controller->addBool("isPause", false)
@@ -401,6 +409,10 @@ void buildLevelScene(lb::Scene&) {
     level->btnPause2 = art(art_names::kBtnPause2);
     level->btnPlay1 = art(art_names::kBtnPlay1);
     level->btnPlay2 = art(art_names::kBtnPlay2);
+
+    // Last, so the panels' children keep their indices: the wide-screen fitting of "Canvas"
+    // and the win panel's sparkles.
+    presentation_parts::addToLevelScene();
 }
 
 }  // namespace

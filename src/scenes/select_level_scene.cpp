@@ -14,6 +14,7 @@
 #include "platform/ui/ui_factory.h"
 #include "scenes/art_names.h"
 #include "scenes/menu_scene_parts.h"
+#include "scenes/presentation_parts.h"
 #include "session/level_manager.h"
 
 namespace {
@@ -90,7 +91,9 @@ void buildScene(lb::Scene&) {
 
     menu_parts::addMenuMusic();
 
-    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.5f);
+    // Following the width keeps the list's full width on 4:3 screens; on screens wider than
+    // 16:9 the ratio corrector raises the factor until the title and the list fit in height.
+    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
     lb::GameObject* root = &canvas->gameObject();
 
     lb::Image* background =
@@ -132,6 +135,8 @@ void buildScene(lb::Scene&) {
     select->scrollBar = bar2;
     bar2->setActive(false);
     scroll->gameObject().setActive(false);
+
+    presentation_parts::addScreenRatioCorrection(*canvas);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/particles.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -25,6 +26,7 @@
 #include "scenes/art_names.h"
 #include "scenes/menu_panel_animation.h"
 #include "scenes/menu_scene_parts.h"
+#include "scenes/presentation_parts.h"
 
 namespace {
 
@@ -187,20 +189,38 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
 
     menu_parts::addMenuMusic();
 
-    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.5f);
+    // Following the width keeps the whole row of buttons on 4:3 screens; on screens wider
+    // than 16:9 the ratio corrector raises the factor until the height fits as well.
+    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
     lb::GameObject* root = &canvas->gameObject();
 
     lb::Image* background =
         lb::ui::makeImage(root, "background", {0, 0}, {}, kWhite,
                           lb::Sprite::fromResources(art_names::kMenuBackground));
     background->transform().stretchToParent();
-    lb::Image* cloud = lb::ui::makeImage(root, "cloud", {420, 210}, {-620, 360}, kWhite,
-                                         lb::Sprite::fromResources(art_names::kCloud));
-    cloud->preserveAspect = true;
-    cloud->raycastTarget = false;
+    // Two clouds drifting round small circles in the sky, one by the sun.
+    presentation_parts::addCloud(root, "cloud", {-620, 320}, 40.0f, 90.0f, {420, 210},
+                                 lb::Sprite::fromResources(art_names::kCloud));
+    presentation_parts::addCloud(root, "cloud_sun", {700, 250}, 50.0f, 90.0f, {300, 150},
+                                 lb::Sprite::fromResources(art_names::kCloud),
+                                 {1.0f, 1.0f, 1.0f, 0.9f});
     lb::Image* icon = lb::ui::makeImage(root, "icon", {240, 240}, {0, 300}, kWhite,
                                         lb::Sprite::fromResources(art_names::kIcon));
     icon->preserveAspect = true;
+    // A twinkle round the magnifier every few seconds.
+    lb::ParticleSystem* sparkles =
+        lb::createObject("sparkles", root)->addComponent<lb::ParticleSystem>();
+    lb::ui::place(sparkles->gameObject(), {0.5f, 0.5f}, {0, 0}, {0, 300});
+    sparkles->setStartColor({1.0f, 0.98f, 0.8f, 1.0f});
+    sparkles->shapeSize = {300, 300};
+    sparkles->burstCount = 18;
+    sparkles->emissionRate = 0.0f;
+    sparkles->looping = false;
+    sparkles->duration = 1.5f;
+    sparkles->startLifetime = 1.1f;
+    sparkles->startSize = 56.0f;
+    sparkles->startSpeed = 25.0f;
+    presentation_parts::restartEvery(*sparkles, 4.0f);
     lb::Text* title =
         lb::ui::makeText(root, "title", "Lookabout", {1400, 170}, {0, 100}, 130, kWhite);
     title->alignment = lb::TextAnchor::MiddleCenter;
@@ -263,6 +283,8 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
     menu->background_black = &black->gameObject();
     menu->settings = settings;
     menu->background_askOpenOurApps = apps;
+
+    presentation_parts::addScreenRatioCorrection(*canvas);
 }
 
 void buildMessageBox(lb::GameObject& root, const ExternalLinks& links) {

@@ -577,6 +577,28 @@ TEST_F(LevelTest, BackThenYesFadesOutAndLoadsTheLevelListASecondLaterStillPaused
     EXPECT_EQ(app.engine().scenes().activeScene()->name(), "select_level");
 }
 
+TEST_F(LevelTest, TheBackKeyAsksToLeaveAnswersNoAndLeavesAnEndedLevel) {
+    startLevel(1);
+    app.stepFrames(2);
+    app.pressBack();
+    EXPECT_FALSE(app.isActive("background_exit")) << "the intro ignores it, like the back button";
+    ASSERT_TRUE(finishIntro());
+    app.pressBack();
+    EXPECT_TRUE(app.isActive("background_exit"));
+    EXPECT_TRUE(level().isPaused());
+    app.pressBack();
+    EXPECT_FALSE(app.isActive("background_exit"));
+    EXPECT_FALSE(level().isPaused());
+    ASSERT_TRUE(tapFirstItem());
+    EXPECT_EQ(level().finds(), 1) << "the fading pause overlay lets the tap through";
+    for (int i = 0; i < 11; ++i) ASSERT_TRUE(tapFirstItem());
+    ASSERT_TRUE(app.isActive("background_win"));
+    app.pressBack();
+    EXPECT_EQ(app.find("GameManager")->getComponent<ScreenFader>()->fadeState, FadeState::In);
+    app.stepFrames(61);
+    EXPECT_EQ(app.engine().scenes().activeScene()->name(), "select_level");
+}
+
 TEST_F(LevelTest, RestartDoesNotPauseAndReplaysTheIntro) {
     startLevel(1);
     ASSERT_TRUE(finishIntro());

@@ -225,16 +225,16 @@ std::vector<float> effect(int recipe) {
 }
 }  // namespace
 
-std::vector<SoundSpec> soundSpecs() {
+std::vector<SoundRecipe> soundRecipes() {
     return {{"music1", 0},      {"music2", 1},      {"music3", 2}, {"music4", 3}, {"menu_music", 4},
             {"find_sound", 10}, {"miss_click", 11}, {"win", 12},   {"lose", 13},  {"use_hint", 14}};
 }
 
-bool isMusic(const SoundSpec& spec) {
-    return spec.recipe < 10;
+bool isMusic(const SoundRecipe& sound) {
+    return sound.recipe < 10;
 }
 
-std::vector<float> synthesize(const SoundSpec& spec) {
+std::vector<float> synthesize(const SoundRecipe& sound) {
     // Level tracks: four moods in different keys and tempi; the menu is calm, without drums.
     static const Style kStyles[] = {
         {104, 60, false, {0, 5, 3, 4}, 24, true, Voice::Pluck, 11},  // C major, bright
@@ -243,8 +243,8 @@ std::vector<float> synthesize(const SoundSpec& spec) {
         {84, 64, true, {0, 3, 6, 4}, 16, true, Voice::Bell, 41},    // E minor, thoughtful
         {76, 65, false, {0, 4, 5, 3}, 16, false, Voice::Bell, 53},  // F major, calm menu
     };
-    if (isMusic(spec)) return music(kStyles[spec.recipe]);
-    return effect(spec.recipe - 10);
+    if (isMusic(sound)) return music(kStyles[sound.recipe]);
+    return effect(sound.recipe - 10);
 }
 
 std::vector<uint8_t> encodeOgg(const std::vector<float>& stereo, int rate, float quality) {
@@ -309,9 +309,9 @@ std::vector<uint8_t> encodeOgg(const std::vector<float>& stereo, int rate, float
     return out;
 }
 
-OutputFile makeSound(const SoundSpec& spec, Problems& problems) {
-    OutputFile f{"sounds/" + spec.name + ".ogg",
-                 encodeOgg(synthesize(spec), kSampleRate, isMusic(spec) ? 0.3f : 0.5f)};
+OutputFile makeSound(const SoundRecipe& sound, Problems& problems) {
+    OutputFile f{"sounds/" + sound.name + ".ogg",
+                 encodeOgg(synthesize(sound), kSampleRate, isMusic(sound) ? 0.3f : 0.5f)};
     if (f.bytes.empty()) problems.push_back({f.path, 0, "could not be encoded"});
     return f;
 }

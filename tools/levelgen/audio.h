@@ -13,20 +13,20 @@ namespace levelgen {
 inline constexpr int kSampleRate = 44100;
 
 // One sound to make: its resource name (sounds/<name>.ogg) and recipe number.
-struct SoundSpec {
+struct SoundRecipe {
     std::string name;
     int recipe = 0;
 };
-std::vector<SoundSpec> soundSpecs();
+std::vector<SoundRecipe> soundRecipes();
 
 // Interleaved stereo samples in -1..1. Music loops: its length is a whole number of bars and
 // notes that ring past the end continue at the start, so the end joins the start.
-std::vector<float> synthesize(const SoundSpec& spec);
-bool isMusic(const SoundSpec& spec);
+std::vector<float> synthesize(const SoundRecipe& sound);
+bool isMusic(const SoundRecipe& sound);
 
 // Ogg Vorbis with a fixed stream serial, so equal samples give equal bytes.
 std::vector<uint8_t> encodeOgg(const std::vector<float>& stereo, int rate, float quality);
 
-OutputFile makeSound(const SoundSpec& spec, Problems& problems);
+OutputFile makeSound(const SoundRecipe& sound, Problems& problems);
 
 }  // namespace levelgen

@@ -147,8 +147,8 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
             r.files = generateLevel(content, s, r.problems, &r.targets);
         });
     if (options.sounds)
-        for (const SoundSpec& spec : soundSpecs())
-            tasks.push_back([spec](Result& r) { r.files.push_back(makeSound(spec, r.problems)); });
+        for (const SoundRecipe& sound : soundRecipes())
+            tasks.push_back([sound](Result& r) { r.files.push_back(makeSound(sound, r.problems)); });
     // The UI art needs the fonts, which stay on this thread: it is made before the workers start.
     std::vector<OutputFile> art;
     if (options.art) art = makeUiArt(problems);

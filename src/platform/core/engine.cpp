@@ -53,15 +53,19 @@ void Engine::frame(float realDelta) {
     c.realtime += realDelta;
     ++c.frameCount;
 
-    for (Subsystem* s : m_subsystems) s->pollEvents();
-    for (Subsystem* s : m_subsystems) s->processInput();
+    // By index: a click handled in a phase may make the first collider, which adds a subsystem.
+    const auto each = [this](void (Subsystem::*phase)()) {
+        for (size_t i = 0; i < m_subsystems.size(); ++i) (m_subsystems[i]->*phase)();
+    };
+    each(&Subsystem::pollEvents);
+    each(&Subsystem::processInput);
     m_scenes.runStartsAndUpdates();
     m_scenes.tickSchedulers();
-    for (Subsystem* s : m_subsystems) s->afterRoutines();
+    each(&Subsystem::afterRoutines);
     m_scenes.processDestroyQueue();
     m_scenes.processPendingLoad();
-    for (Subsystem* s : m_subsystems) s->render();
-    for (Subsystem* s : m_subsystems) s->endFrame();
+    each(&Subsystem::render);
+    each(&Subsystem::endFrame);
 }
 
 // --- Time -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +63,19 @@ public:
 
     void addSubsystem(Subsystem* s) { m_subsystems.push_back(s); }
     void removeSubsystem(Subsystem* s) { std::erase(m_subsystems, s); }
+    // A subsystem the engine keeps itself, made (and added after the ones already there) the
+    // first time a layer asks for it: 2D contacts appear with the first collider, so every
+    // backend gets them without knowing of them. T is made from the engine.
+    template <class T>
+    T& ownedSubsystem() {
+        for (const auto& s : m_owned)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        m_owned.push_back(std::move(made));
+        addSubsystem(&ref);
+        return ref;
+    }
 
     // Application facilities.
     int targetFrameRate() const { return m_targetFrameRate; }
@@ -92,6 +106,7 @@ private:
     ClockState m_clock;
     std::mt19937 m_random;
     std::vector<Subsystem*> m_subsystems;
+    std::vector<std::unique_ptr<Subsystem>> m_owned;
     int m_targetFrameRate = 60;
     int m_screenWidth = 1920;
     int m_screenHeight = 1080;

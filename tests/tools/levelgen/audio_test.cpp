@@ -10,7 +10,7 @@ namespace {
 
 TEST(Audio, MusicLoopsSeamlesslyAndLastsBetween30And90Seconds) {
     // The shortest track keeps the test cheap; every track is made by the same code.
-    const SoundSpec track{"music4", 3};
+    const SoundRecipe track{"music4", 3};
     const std::vector<float> s = synthesize(track);
     const size_t frames = s.size() / 2;
     const double seconds = double(frames) / kSampleRate;
@@ -28,12 +28,12 @@ TEST(Audio, MusicLoopsSeamlesslyAndLastsBetween30And90Seconds) {
 
 TEST(Audio, EffectsAreShortDistinctAndEncodeTheSameTwice) {
     std::vector<std::vector<float>> effects;
-    for (const SoundSpec& spec : soundSpecs()) {
-        if (isMusic(spec)) continue;
-        effects.push_back(synthesize(spec));
+    for (const SoundRecipe& sound : soundRecipes()) {
+        if (isMusic(sound)) continue;
+        effects.push_back(synthesize(sound));
         const double seconds = double(effects.back().size() / 2) / kSampleRate;
-        EXPECT_GT(seconds, 0.1) << spec.name;
-        EXPECT_LT(seconds, 3.0) << spec.name;
+        EXPECT_GT(seconds, 0.1) << sound.name;
+        EXPECT_LT(seconds, 3.0) << sound.name;
     }
     ASSERT_EQ(effects.size(), 5u);
     for (size_t i = 0; i < effects.size(); ++i)

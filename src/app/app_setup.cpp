@@ -1,0 +1,161 @@
+// Building the services and the backend from the options, and running the game.
+#include "app/app_setup.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "app/game_services.h"
+#include "app/script_driver.h"
+#include "platform/audio/audio_system.h"
+#include "platform/backend/headless/headless_app.h"
+#include "platform/backend/headless/headless_audio.h"
+#include "platform/backend/sdl/sdl_app.h"
+#include "platform/backend/sdl/sdl_audio.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/text/localization.h"
+#include "scenes/level_scene.h"
+#include "scenes/select_level_scene.h"
+#include "scenes/start_menu_scene.h"
+#include "scenes/ui_demo_scene.h"
+#include "session/level_manager.h"
+
+namespace fs = std::filesystem;
+
+namespace lookabout {
+
+namespace {
+
+int failStart(const std::string& message) {
+    std::fprintf(stderr, "lookabout: %s\n", message.c_str());
+    return 2;
+}
+
+std::string languageCodes() {
+    std::string codes;
+    for (const lb::LanguageInfo& l : lb::Localization::languages())
+        codes += (codes.empty() ? "" : " ") + l.code;
+    return codes;
+}
+
+}  // namespace
+
+std::vector<fs::path> dataDirCandidates(const fs::path& exeDir) {
+    return {exeDir / ".." / "data", exeDir / ".." / "share" / "lookabout" / "data"};
+}
+
+fs::path defaultDataDir(const fs::path& exeDir) {
+    const auto candidates = dataDirCandidates(exeDir);
+    for (const auto& dir : candidates) {
+        std::error_code ec;
+        if (fs::is_directory(dir, ec)) return dir.lexically_normal();
+    }
+    return candidates.front().lexically_normal();
+}
+
+fs::path executableDir() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.parent_path();
+    // Elsewhere SDL knows; it answers with a trailing separator.
+    if (char* base = SDL_GetBasePath()) {
+        fs::path dir(base);
+        SDL_free(base);
+        return dir.parent_path();
+    }
+    return fs::current_path(ec);
+}
+
+void registerGameScenes(lb::SceneManager& scenes) {
+    registerStartMenuScene(scenes);
+    registerSelectLevelScene(scenes);
+    registerLevelScene(scenes);
+    registerUiDemoScene(scenes);
+}
+
+std::string firstScene(const lb::SceneManager& scenes, const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    if (options.level && scenes.hasScene("level")) return "level";
+    for (const char* name : {"start_menu", "ui_demo"})
+        if (scenes.hasScene(name)) return name;
+    return {};
+}
+
+int runGame(const Options& options) {
+    // Every option is checked before anything is opened, so a bad one costs nothing.
+    std::ifstream scriptFile;
+    const bool fromStdin = options.script.empty() || options.script == "-";
+    if (options.headless && !fromStdin) {
+        scriptFile.open(options.script);
+        if (!scriptFile) return failStart("cannot read the script '" + options.script + "'");
+    }
+    const fs::path dataDir =
+        options.dataDir.empty() ? defaultDataDir(executableDir()) : fs::path(options.dataDir);
+    {
+        std::error_code ec;
+        if (!options.dataDir.empty() && !fs::is_directory(dataDir, ec))
+            return failStart("no data folder at '" + options.dataDir + "'");
+    }
+    if (!options.lang.empty() && lb::Localization::languageIndex(options.lang) < 0)
+        return failStart("unknown language '" + options.lang + "' (one of " + languageCodes() +
+                         ")");
+    if (options.level && *options.level > Level_Manager::getCountLevels())
+        return failStart("no level " + std::to_string(*options.level) + " (the levels are 1 to " +
+                         std::to_string(Level_Manager::getCountLevels()) + ")");
+    std::string first;
+    {
+        lb::SceneManager probe;
+        registerGameScenes(probe);
+        first = firstScene(probe, options);
+        if (!options.scene.empty() && !probe.hasScene(first))
+            return failStart("no scene named '" + options.scene + "'");
+    }
+
+    // The driver's answers are the output; log lines are read with the `log` command.
+    if (options.headless) lb::Log::setEcho(false);
+    // Made before the backend so that they outlive its engine.
+    GameServices services({dataDir, options.prefsPath, options.lang, options.headless});
+    auto prepare = [&](lb::Engine& engine) {
+        services.attach(engine);
+        if (options.seed) lb::Random::seed(*options.seed);
+        if (options.level) Level_Manager::setIndex(*options.level);
+        registerGameScenes(engine.scenes());
+    };
+
+    if (options.headless) {
+        lb::HeadlessApp::Options ho;
+        if (options.width > 0) {
+            ho.width = options.width;
+            ho.height = options.height;
+        }
+        if (options.seed) ho.tickSeed = *options.seed;
+        lb::HeadlessApp app(ho);
+        // Sound is recorded, not played; the driver's `sounds` reads the record.
+        lb::AudioSystem audio(app.engine(), std::make_unique<lb::HeadlessAudio>());
+        prepare(app.engine());
+        if (!first.empty()) app.loadScene(first);
+        ScriptDriver driver(app);
+        return driver.run(fromStdin ? std::cin : scriptFile, std::cout);
+    }
+
+    lb::SdlApp::Options wo;
+    if (options.width > 0) {
+        wo.width = options.width;
+        wo.height = options.height;
+    }
+    wo.fullscreen = options.fullscreen;
+    lb::SdlApp app(wo);
+    if (!app.ok()) return 1;
+    // Without a sound device this falls back to a silent recorder and the game plays on.
+    lb::AudioSystem audio(app.engine(), lb::SdlAudio::open());
+    prepare(app.engine());
+    return app.run(first);
+}
+
+}  // namespace lookabout

@@ -1,0 +1,36 @@
+// Turning the command line into a running game: the data folder, the services, the backend,
+// the scenes and the first scene.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace lb {
+class SceneManager;
+}
+
+namespace lookabout {
+
+// Where the data folder may be, nearest first, for a binary in `exeDir`: beside it in the build
+// tree (build/dev/src/lookabout -> build/dev/data) and under share/ when installed
+// (P/bin/lookabout -> P/share/lookabout/data).
+std::vector<std::filesystem::path> dataDirCandidates(const std::filesystem::path& exeDir);
+// The first candidate that exists; the first one when none does.
+std::filesystem::path defaultDataDir(const std::filesystem::path& exeDir);
+// The folder of the running binary.
+std::filesystem::path executableDir();
+
+// Registers every scene this build has.
+void registerGameScenes(lb::SceneManager& scenes);
+// The scene to open: --scene; else `level` with --level; else `start_menu`; else `level`
+// (with --level); else `ui_demo`. Empty when none of them is registered.
+std::string firstScene(const lb::SceneManager& scenes, const Options& options);
+
+// Runs the game (a window, or the headless driver) and returns the exit status: 2 for
+// options that turn out bad once the data is known, 1 when the game cannot start.
+int runGame(const Options& options);
+
+}  // namespace lookabout

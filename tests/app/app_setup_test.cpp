@@ -1,0 +1,58 @@
+// Choosing the first scene and finding the data folder beside the binary.
+#include "app/app_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/scene.h"
+#include "support/temp_folder.h"
+
+using namespace lookabout;
+namespace fs = std::filesystem;
+
+TEST(AppSetup, FirstSceneFollowsTheOptionsThenWhatIsRegistered) {
+    struct Case {
+        std::vector<const char*> registered;
+        const char* scene;
+        bool level;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"start_menu", "level", "ui_demo"}, "", false, "start_menu"},
+        {{"start_menu", "level", "ui_demo"}, "", true, "level"},
+        {{"start_menu", "ui_demo"}, "", true, "start_menu"},
+        {{"ui_demo"}, "", false, "ui_demo"},
+        {{"level", "ui_demo"}, "", false, "ui_demo"},
+        {{"start_menu", "select_level"}, "select_level", true, "select_level"},
+        {{"start_menu"}, "nowhere", false, "nowhere"},  // the caller reports it
+        {{}, "", false, ""},
+    };
+    for (const auto& c : cases) {
+        lb::SceneManager scenes;
+        for (const char* name : c.registered) scenes.registerScene(name, [](lb::Scene&) {});
+        Options o;
+        o.scene = c.scene;
+        if (c.level) o.level = 12;
+        EXPECT_EQ(firstScene(scenes, o), c.expected) << c.scene << " " << c.level;
+    }
+}
+
+TEST(AppSetup, DataFolderIsTheBuildTreesElseTheInstalledOne) {
+    const lb::test::TempFolder root;
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    // Neither exists: the build-tree place, where the complaint will point.
+    EXPECT_EQ(defaultDataDir(bin), (root / "data").lexically_normal());
+    fs::create_directories(root / "share" / "lookabout" / "data");
+    EXPECT_EQ(defaultDataDir(bin), (root / "share" / "lookabout" / "data").lexically_normal());
+    fs::create_directories(root / "data");
+    EXPECT_EQ(defaultDataDir(bin), (root / "data").lexically_normal());
+}
+
+TEST(AppSetup, RegistersTheGameScenes) {
+    lb::SceneManager scenes;
+    registerGameScenes(scenes);
+    for (const char* name : {"start_menu", "select_level", "level", "ui_demo"})
+        EXPECT_TRUE(scenes.hasScene(name)) << name;
+}
