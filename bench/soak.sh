@@ -14,7 +14,7 @@ cmake --build --preset asan -j"$(nproc)" --target lookabout_tests
 
 LOOKABOUT_SOAK_LEVELS="$levels" \
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16 \
 LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     build/asan/tests/lookabout_tests --gtest_filter='Soak.*'

@@ -11,6 +11,7 @@
 
 #include "app/game_services.h"
 #include "app/script_driver.h"
+#include "platform/app/frame_cost.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/backend/headless/headless_audio.h"
@@ -42,6 +43,13 @@ std::string languageCodes() {
     for (const lb::LanguageInfo& l : lb::Localization::languages())
         codes += (codes.empty() ? "" : " ") + l.code;
     return codes;
+}
+
+// The figures of a --bench run on stdout, where a script picks them up.
+int reportBench(const lb::FrameCost& cost, const Options& options) {
+    std::printf("%s\n", cost.json("lookabout", options.bench, options.level.value_or(0)).c_str());
+    std::fflush(stdout);
+    return 0;
 }
 
 }  // namespace
@@ -135,11 +143,20 @@ int runGame(const Options& options) {
             ho.height = options.height;
         }
         if (options.seed) ho.tickSeed = *options.seed;
+        // Measured frames are drawn like a window's, onto the headless target.
+        ho.renderEveryFrame = !options.bench.empty();
         lb::HeadlessApp app(ho);
         // Sound is recorded, not played; the driver's `sounds` reads the record.
         lb::AudioSystem audio(app.engine(), std::make_unique<lb::HeadlessAudio>());
         prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
+        if (!options.bench.empty()) {
+            const lb::FrameCost cost = lb::measureFrames(options.frames, [&] {
+                app.stepFrames(1);
+                return true;
+            });
+            return reportBench(cost, options);
+        }
         ScriptDriver driver(app);
         return driver.run(fromStdin ? std::cin : scriptFile, std::cout);
     }
@@ -155,6 +172,12 @@ int runGame(const Options& options) {
     // Without a sound device this falls back to a silent recorder and the game plays on.
     lb::AudioSystem audio(app.engine(), lb::SdlAudio::open());
     prepare(app.engine());
+    if (!options.bench.empty()) {
+        if (!app.engine().scenes().loadSceneNow(first)) return 1;
+        const lb::FrameCost cost =
+            lb::measureFrames(options.frames, [&] { return app.runFrame(); });
+        return reportBench(cost, options);
+    }
     return app.run(first);
 }
 

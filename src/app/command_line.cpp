@@ -26,6 +26,8 @@ constexpr OptionInfo kOptions[] = {
     {"--seed", "N", "seed the random generator with N for a repeatable run"},
     {"--level", "N", "developer: open level N directly"},
     {"--scene", "NAME", "developer: start on the scene NAME"},
+    {"--bench", "SCENE", "measure SCENE (with --level N) and print its cost as one JSON line"},
+    {"--frames", "F", "frames that --bench measures (default 600)"},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -66,6 +68,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine out;
     Options& o = out.options;
     bool scriptGiven = false;
+    bool framesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
@@ -136,8 +139,21 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         } else if (name == "--scene") {
             if (value.empty()) return fail(bad + ": expected a scene name");
             o.scene = value;
+        } else if (name == "--bench") {
+            if (value.empty()) return fail(bad + ": expected a scene name");
+            o.bench = value;
+        } else if (name == "--frames") {
+            auto frames = parseNumber<int>(value);
+            if (!frames || *frames < 1 || *frames > 1000000)
+                return fail(bad + ": expected a frame count from 1 to 1000000");
+            o.frames = *frames;
+            framesGiven = true;
         }
     }
+    if (framesGiven && o.bench.empty()) return fail("--frames is for --bench");
+    if (!o.bench.empty() && scriptGiven) return fail("--bench runs no script");
+    // The scene measured is the scene started.
+    if (!o.bench.empty()) o.scene = o.bench;
     // A script only makes sense for the headless driver, so giving one asks for it.
     if (scriptGiven) o.headless = true;
     return out;

@@ -21,6 +21,8 @@ struct Options {
     std::optional<uint32_t> seed;
     std::optional<int> level;  // developer: open this level directly
     std::string scene;         // developer: start on this scene
+    std::string bench;         // measure this scene instead of playing: one JSON line of figures
+    int frames = 600;          // frames measured with --bench
 };
 
 struct CommandLine {

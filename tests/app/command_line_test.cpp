@@ -98,3 +98,31 @@ TEST(CommandLine, FaultsExitWithTwoAndOneLine) {
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     }
 }
+
+TEST(CommandLine, BenchMeasuresTheSceneItNames) {
+    const CommandLine c = parse({"--headless", "--bench", "level", "--level", "7", "--frames=90"});
+    ASSERT_EQ(c.action, CommandLine::Action::Run) << c.message;
+    EXPECT_EQ(c.options.bench, "level");
+    EXPECT_EQ(c.options.scene, "level");
+    EXPECT_EQ(c.options.frames, 90);
+    EXPECT_EQ(parse({"--bench", "start_menu"}).options.frames, 600);
+
+    struct Bad {
+        std::vector<std::string_view> args;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"--frames", "10"}, "--frames is for --bench"},
+        {{"--bench", "level", "--frames", "0"}, "bad value '0' for --frames"},
+        {{"--bench", "level", "--frames", "ten"}, "bad value 'ten' for --frames"},
+        {{"--bench", "level", "--frames", "1000001"}, "bad value '1000001' for --frames"},
+        {{"--bench", "level", "--script", "-"}, "--bench runs no script"},
+        {{"--bench="}, "bad value '' for --bench"},
+    };
+    for (const Bad& b : bad) {
+        const CommandLine f = parse(b.args);
+        EXPECT_EQ(f.action, CommandLine::Action::Fail) << b.says;
+        EXPECT_EQ(f.exitCode(), 2);
+        EXPECT_NE(f.message.find(b.says), std::string::npos) << f.message;
+    }
+}
