@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "scenes/level_scene.h"
+#include "session/level_manager.h"
 #include "support/menu_harness.h"
 #include "support/temp_folder.h"
 
@@ -52,6 +54,33 @@ TEST(MissingResources, MenusPlayOnWithoutMusicAndPreviews) {
     EXPECT_TRUE(logged("levels\\1\\preview") || logged("levels/1/preview"));
     EXPECT_TRUE(logged("levels\\2\\preview") || logged("levels/2/preview"));
     EXPECT_FALSE(logged("levels\\3\\preview") || logged("levels/3/preview"));
+}
+
+TEST(MissingResources, ALevelWithoutItsPictureAndSoundsIsStillWon) {
+    const fs::path pack = generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build made no level pack";
+    TempFolder dir;
+    std::set<std::string> missing = {"levels/4/background.jpg", "levels/4/3.png",
+                                     "sounds/find_sound.ogg", "sounds/win.ogg"};
+    for (int k = 1; k <= 4; ++k) missing.insert("sounds/music" + std::to_string(k) + ".ogg");
+    linkPackWithout(pack, dir.path(), missing);
+    MenuHarness game({}, {}, nullptr, dir.path());
+    game.app->registerScenes(registerLevelScene);
+    Level_Manager::setIndex(4);
+    game.boot("level", 1);
+    int finds = 0;
+    for (int frame = 0; frame < 3000 && !game.app->isActive("background_win"); ++frame) {
+        bool tapped = false;
+        for (int i = 1; i <= 12 && !tapped; ++i) {
+            const std::string name = "item_1_" + std::to_string(i);
+            if (game.app->isActive(name) && game.app->tap(name)) tapped = true;
+        }
+        if (tapped) ++finds;
+        game.app->stepFrames(tapped ? 10 : 1);
+    }
+    EXPECT_TRUE(game.app->isActive("background_win")) << finds << " taps";
+    for (const char* part : {"levels\\4\\background", "levels\\4\\3", "find_sound", "win", "music"})
+        EXPECT_TRUE(logged(part)) << part;
 }
 
 }  // namespace
