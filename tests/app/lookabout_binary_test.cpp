@@ -104,3 +104,17 @@ TEST(LookaboutBinary, TheSameSeedPlaysTheSameRun) {
     EXPECT_NE(a.out.find("item_"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out);
 }
+
+TEST(LookaboutBinary, BenchPrintsOneLineOfFiguresAndNothingElse) {
+    const GameRun r = runGame("--headless --bench start_menu --frames 3", "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    EXPECT_EQ(r.out.rfind("{\"program\":\"lookabout\",\"scene\":\"start_menu\",\"frames\":3,", 0),
+              0u)
+        << r.out;
+    for (const char* field :
+         {"first_frame_ms", "frame_cpu_median_ms", "frame_cpu_p99_ms", "peak_rss_kib"})
+        EXPECT_NE(r.out.find(field), std::string::npos) << field;
+    EXPECT_EQ(runGame("--headless --bench nowhere --frames 3", "").status, 2);
+}
