@@ -96,7 +96,9 @@ TEST(Soak, PlaysLevelAfterLevelWithoutGrowing) {
     InvariantWatch watch(game.app->engine());
 
     int64_t referenceKiB = 0;
-    size_t referenceAfter = std::min<size_t>(10, (levels.size() + 1) / 2);
+    // Memory is compared once the caches had ten levels to warm up; the short sample CI plays
+    // only looks for faults and leaks (under ASan its memory is mostly the quarantine filling).
+    const size_t referenceAfter = 10;
     for (size_t k = 0; k < levels.size(); ++k) {
         const int n = levels[k];
         // A level that follows the last one comes through its next button; others are opened
