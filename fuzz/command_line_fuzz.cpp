@@ -23,5 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.action == Action::Fail && c.message.find('\n') != std::string::npos) std::abort();
     if (c.action == Action::Run && (c.options.width == 0) != (c.options.height == 0)) std::abort();
     if (c.action == Action::Run && !c.options.script.empty() && !c.options.headless) std::abort();
+    // A measured run names its scene and a frame count in range.
+    if (c.action == Action::Run && !c.options.bench.empty() &&
+        (c.options.scene != c.options.bench || c.options.frames < 1 || c.options.frames > 1000000))
+        std::abort();
     return 0;
 }
