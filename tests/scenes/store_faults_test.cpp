@@ -2,10 +2,12 @@
 // on, the log names the file, and the progress stored before is still there afterwards.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -173,28 +175,55 @@ TEST_F(StoreFaultsTest, ReadOnlyFolderPlaysInMemoryAndKeepsTheFile) {
     expectProgress(again);
 }
 
+// A disk with no room left: the small disk filled to the last block where mounting works,
+// else no file may grow at all (a file size limit, which root obeys too).
+class FullDisk {
+public:
+    explicit FullDisk(const fs::path& folder) : m_disk(folder, 256), m_filler(folder / "filler") {}
+    void fill() {
+        if (m_disk.mounted()) {
+            std::ofstream out(m_filler, std::ios::binary);
+            const std::string block(4096, '\0');
+            while (out.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+                   out.flush()) {
+            }
+            return;
+        }
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        const rlimit none{0, m_limit.rlim_max};
+        m_limited = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    void makeRoom() {
+        if (m_disk.mounted()) fs::remove(m_filler);
+        if (m_limited) ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        if (m_limited) std::signal(SIGXFSZ, m_oldSignal);
+        m_limited = false;
+    }
+    ~FullDisk() { makeRoom(); }
+
+private:
+    SmallDisk m_disk;
+    fs::path m_filler;
+    rlimit m_limit{};
+    bool m_limited = false;
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
 TEST_F(StoreFaultsTest, FullDiskPlaysOnAndWritesOnceThereIsRoomAgain) {
     const fs::path folder = m_dir / "store";
-    SmallDisk disk(folder, 256);
-    if (!disk.mounted()) GTEST_SKIP() << "no mount here; the store's own test limits file size";
+    FullDisk disk(folder);
     const fs::path file = folder / "prefs.sqlite";
     storeProgress(file);
     auto prefs = openStore(file);
-    // Fill every block that is left.
-    const fs::path filler = folder / "filler";
-    {
-        std::ofstream out(filler, std::ios::binary);
-        const std::string block(4096, '\0');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
-        }
-    }
+    disk.fill();
     {
         MenuHarness game({}, {}, prefs);
         expectProgress(*game.prefs);
         playAWhile(game);
         EXPECT_EQ(game.prefs->getInt(keys::kEnableSounds, 0), 1);
         EXPECT_EQ(logLinesWith("cannot write " + file.string()), 1);
-        fs::remove(filler);
+        disk.makeRoom();
         game.prefs->flush();
         EXPECT_EQ(logLinesWith("works again"), 1);
     }
