@@ -84,7 +84,9 @@ TEST_F(GameServicesFiles, HeadlessRecordsLinksAndAttachSharesEverything) {
 }
 
 TEST_F(GameServicesFiles, AStoreThatCannotBeOpenedLeavesPlayInMemory) {
-    GameServices s({dir / "data", dir / "no" / "such" / "folder" / "prefs.sqlite", "", true});
+    // A regular file where the store's folder should be: nothing can be written there.
+    std::ofstream(dir / "blocked") << "in the way";
+    GameServices s({dir / "data", dir / "blocked" / "prefs.sqlite", "", true});
     EXPECT_FALSE(s.preferences().isPersistent());
     s.preferences().setInt("level_1_lock", 0);
     EXPECT_EQ(s.preferences().getInt("level_1_lock", 1), 0);

@@ -1,81 +1,30 @@
-// RFC 4180 reader and writer.
+// The pack's CSV writer, and its reader as a thin layer over the game's.
 #include "csv.h"
+
+#include "platform/text/csv.h"
 
 namespace levelgen {
 
-std::vector<CsvRow> readCsv(std::string_view text, const std::string& fileName,
-                            Problems& problems) {
+namespace {
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+}  // namespace
+
+std::vector<CsvRow> readCsv(std::string_view text, const std::string& fileName, Problems& problems,
+                            std::vector<int>* rowLines) {
     std::vector<CsvRow> rows;
-    CsvRow row;
-    std::string field;
-    size_t i = 0;
-    int line = 1;
-    bool rowStarted = false;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '"' && field.empty()) {
-            // Quoted field.
-            const int openLine = line;
-            ++i;
-            bool closed = false;
-            while (i < text.size()) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                if (text[i] == '\n') ++line;
-                field += text[i++];
-            }
-            if (!closed) {
-                problems.push_back({fileName, openLine, "quoted field is not closed"});
-                return rows;
-            }
-            rowStarted = true;
-            if (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
-                problems.push_back({fileName, line, "text after a closing quote"});
-                return rows;
-            }
+    if (rowLines) rowLines->clear();
+    lb::CsvTable table = lb::parseCsv(text);
+    if (!table.ok()) {
+        problems.push_back({fileName, table.errorLine, table.error});
+        return rows;
+    }
+    for (lb::CsvRow& row : table.rows) {
+        if (row.fields.size() == 1 && row.fields[0].empty()) {
+            problems.push_back({fileName, row.line, "empty line"});
             continue;
         }
-        if (c == ',') {
-            row.push_back(std::move(field));
-            field.clear();
-            rowStarted = true;
-            ++i;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
-                problems.push_back({fileName, line, "carriage return without line feed"});
-                return rows;
-            }
-            i += c == '\r' ? 2 : 1;
-            if (!rowStarted && field.empty()) {
-                problems.push_back({fileName, line, "empty line"});
-            } else {
-                row.push_back(std::move(field));
-                rows.push_back(std::move(row));
-            }
-            row.clear();
-            field.clear();
-            rowStarted = false;
-            ++line;
-        } else if (c == '"') {
-            problems.push_back({fileName, line, "quote inside an unquoted field"});
-            return rows;
-        } else {
-            field += c;
-            rowStarted = true;
-            ++i;
-        }
-    }
-    if (rowStarted || !field.empty()) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
+        rows.push_back(std::move(row.fields));
+        if (rowLines) rowLines->push_back(row.line);
     }
     return rows;
 }
@@ -86,7 +35,10 @@ std::string writeCsv(const std::vector<CsvRow>& rows) {
         for (size_t k = 0; k < row.size(); ++k) {
             if (k) out += ',';
             const std::string& f = row[k];
-            if (f.find_first_of(",\"\r\n") == std::string::npos) {
+            // The reader skips a byte order mark at the very start, so a first field that
+            // begins with one is quoted to keep it.
+            const bool leadingBom = out.empty() && f.compare(0, kBom.size(), kBom) == 0;
+            if (!leadingBom && f.find_first_of(",\"\r\n") == std::string::npos) {
                 out += f;
             } else {
                 out += '"';

@@ -26,9 +26,11 @@ struct LevelFile {
 // Line 0 the name term, then one "x y w h[ term]" line per item, no final line feed.
 std::string writeLevelFile(const LevelFile& level);
 
-// Reads a level file the way the game does (carriage returns tolerated) and reports every
-// rule it breaks: item count, empty lines, a final line feed, non-integer fields, missing
-// terms in text mode. Returns false when the items could not be read at all.
+// Reads a level file with the game's own reader (::parseLevelFile), so that the pack reads
+// here exactly as the game reads it; every line the game faults becomes a problem on that line.
+// On top come the pack rules the game does not check: valid UTF-8, a name term without spaces,
+// and the item count. Returns false when the game skipped an item line, so that the items no
+// longer stand one for one for the file's item lines.
 bool parseLevelFile(std::string_view text, const std::string& fileName, LevelFile& out,
                     Problems& problems, int expectedItems = 12);
 

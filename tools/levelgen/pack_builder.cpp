@@ -82,7 +82,9 @@ bool uiTable(const std::string& sourceText, const std::string& version, OutputFi
              Problems& problems) {
     const std::string name = "data/ui_strings.csv";
     const size_t before = problems.size();
-    std::vector<CsvRow> rows = readCsv(sourceText, name, problems);
+    std::vector<int> lines;
+    std::vector<CsvRow> rows = readCsv(sourceText, name, problems, &lines);
+    if (rows.empty() && problems.size() > before) return false;  // the table did not read
     if (rows.empty() || rows[0] != headerRow()) {
         problems.push_back({name, 1, "header must be key,de,en,es,fr,it,ja,ko,pt,ru,zh"});
         return false;
@@ -90,7 +92,7 @@ bool uiTable(const std::string& sourceText, const std::string& version, OutputFi
     std::set<std::string> keys;
     for (size_t r = 1; r < rows.size(); ++r) {
         CsvRow& row = rows[r];
-        const int line = int(r + 1);
+        const int line = lines[r];
         if (row.size() != std::size(kHeader)) {
             problems.push_back(
                 {name, line, "has " + std::to_string(row.size()) + " fields, expected 11"});
@@ -148,7 +150,8 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
         });
     if (options.sounds)
         for (const SoundRecipe& sound : soundRecipes())
-            tasks.push_back([sound](Result& r) { r.files.push_back(makeSound(sound, r.problems)); });
+            tasks.push_back(
+                [sound](Result& r) { r.files.push_back(makeSound(sound, r.problems)); });
     // The UI art needs the fonts, which stay on this thread: it is made before the workers start.
     std::vector<OutputFile> art;
     if (options.art) art = makeUiArt(problems);

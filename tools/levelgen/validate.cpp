@@ -46,7 +46,10 @@ std::map<std::string, Names> readTable(const std::string& packDir, const std::st
         problems.push_back({rel, 0, "missing"});
         return table;
     }
-    std::vector<CsvRow> rows = readCsv(text, rel, problems);
+    const size_t before = problems.size();
+    std::vector<int> lines;
+    std::vector<CsvRow> rows = readCsv(text, rel, problems, &lines);
+    if (rows.empty() && problems.size() > before) return table;  // the table did not read
     CsvRow header{"key"};
     for (const char* l : kLanguages) header.push_back(l);
     if (rows.empty() || rows[0] != header) {
@@ -55,9 +58,10 @@ std::map<std::string, Names> readTable(const std::string& packDir, const std::st
     }
     for (size_t r = 1; r < rows.size(); ++r) {
         const CsvRow& row = rows[r];
+        const int line = lines[r];
         if (row.size() != header.size()) {
             problems.push_back(
-                {rel, int(r + 1), "has " + std::to_string(row.size()) + " fields, expected 11"});
+                {rel, line, "has " + std::to_string(row.size()) + " fields, expected 11"});
             continue;
         }
         Names names;
@@ -65,10 +69,10 @@ std::map<std::string, Names> readTable(const std::string& packDir, const std::st
             names[size_t(l)] = row[size_t(l) + 1];
             if (trim(row[size_t(l) + 1]).empty())
                 problems.push_back(
-                    {rel, int(r + 1), row[0] + " has no " + kLanguages[size_t(l)] + " text"});
+                    {rel, line, row[0] + " has no " + kLanguages[size_t(l)] + " text"});
         }
         if (!table.emplace(row[0], names).second)
-            problems.push_back({rel, int(r + 1), "key " + row[0] + " appears twice"});
+            problems.push_back({rel, line, "key " + row[0] + " appears twice"});
     }
     return table;
 }
@@ -137,7 +141,8 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
                         problems.push_back({file, level.items[i].line,
                                             "item " + std::to_string(i + 1) + " " + ei->second +
                                                 " looks like item " + std::to_string(j + 1) + " " +
-                                                ej->second + " (" + lookAlikes.groupName(group) + ")"});
+                                                ej->second + " (" + lookAlikes.groupName(group) +
+                                                ")"});
                 }
             }
         }

@@ -308,6 +308,15 @@ bool Preferences::connect(Values& loaded, std::string& error) {
         error = "not a regular file";
         return false;
     }
+    // A store named in a folder that does not exist yet (a first run, or --prefs pointing at a
+    // new place) gets its folder; otherwise every change of the run would stay in memory.
+    if (m_path.has_parent_path() && !fs::exists(m_path.parent_path(), ec)) {
+        fs::create_directories(m_path.parent_path(), ec);
+        if (ec) {
+            error = "cannot make the folder " + m_path.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

@@ -370,8 +370,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      writeBytes(dir / "not_a_folder", "x");
                                      return dir / "not_a_folder" / "prefs.sqlite";
                                  }},
-                      Unwritable{"FolderMissing",
-                                 [](const fs::path& dir) { return dir / "gone" / "prefs.sqlite"; }},
                       Unwritable{"PathIsAFolder",
                                  [](const fs::path& dir) {
                                      fs::create_directories(dir / "prefs.sqlite");
@@ -382,6 +380,19 @@ INSTANTIATE_TEST_SUITE_P(
                                      return fs::path("/proc/self/lookabout-prefs.sqlite");
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, AMissingFolderIsMadeSoNothingStaysInMemoryOnly) {
+    const fs::path file = m_dir / "new" / "deeper" / "prefs.sqlite";
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(file));
+        prefs.setInt("level_2_lock", 0);
+        prefs.flush();
+    }
+    Preferences again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("level_2_lock", 1), 0);
+}
 
 TEST_F(PreferencesTest, WritesResumeWhenTheFolderAppears) {
     const fs::path folder = m_dir / "later";

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "levels/1/coordinates.txt", level, p, 2);
                       return p;
                   },
-                  "levels/1/coordinates.txt:3: item 2: expected four integers \"x y w h\""}),
+                  "levels/1/coordinates.txt:3: field y \"x\" is not an integer"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(Fairness, SmallAreasAreReportedAndCheckedAtTheSizeTheGameUses) {

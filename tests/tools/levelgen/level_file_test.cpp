@@ -1,4 +1,4 @@
-// Reading and writing the level resource file as the game reads it.
+// Reading the level resource file through the game's reader, the pack rules on top, and writing.
 #include <gtest/gtest.h>
 
 #include "level_file.h"
@@ -11,6 +11,7 @@ struct ParseCase {
     std::string text;
     bool textMode;
     size_t items;
+    bool readable;  // every item line gave an item
     std::vector<std::string> problems;
 };
 
@@ -24,7 +25,7 @@ TEST_P(LevelFileParse, ModeItemsAndProblems) {
     const ParseCase& c = GetParam();
     LevelFile level;
     Problems problems;
-    parseLevelFile(c.text, "c.txt", level, problems, 2);
+    EXPECT_EQ(parseLevelFile(c.text, "c.txt", level, problems, 2), c.readable);
     EXPECT_EQ(level.textMode, c.textMode);
     EXPECT_EQ(level.items.size(), c.items);
     std::vector<std::string> got;
@@ -35,43 +36,51 @@ TEST_P(LevelFileParse, ModeItemsAndProblems) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelFileParse,
     ::testing::Values(
-        ParseCase{"PictureMode", "place_a\n1 2 40 40\n-3 +4 50 60", false, 2, {}},
-        ParseCase{"TextMode", "place_a\n1 2 40 40 item_cup\n3 4 50 60 item_ball", true, 2, {}},
+        ParseCase{"PictureMode", "place_a\n1 2 40 40\n-3 +4 50 60", false, 2, true, {}},
+        ParseCase{
+            "TextMode", "place_a\n1 2 40 40 item_cup\n3 4 50 60 item_ball", true, 2, true, {}},
         ParseCase{"CarriageReturnsAreTolerated",
                   "place_a\r\n1 2 40 40 item_cup\r\n3 4 50 60 item_ball\r",
                   true,
                   2,
+                  true,
                   {}},
         ParseCase{"TrailingSpaceMeansTextMode",
                   "place_a\n1 2 40 40 \n3 4 50 60 item_ball",
                   true,
-                  2,
-                  {"c.txt:2: item 1: text-mode line without a term"}},
+                  1,
+                  false,
+                  {"c.txt:2: empty term, and the level shows words"}},
         ParseCase{"FinalLineFeed",
                   "place_a\n1 2 40 40\n3 4 50 60\n",
                   false,
                   2,
-                  {"c.txt:4: file ends with a line feed"}},
+                  true,
+                  {"c.txt:4: the file ends in a line feed"}},
         ParseCase{"EmptyLine",
                   "place_a\n1 2 40 40\n\n3 4 50 60",
                   false,
                   2,
+                  false,
                   {"c.txt:3: empty line", "c.txt: has 3 item lines, a level has 2"}},
         ParseCase{"WrongItemCount",
                   "place_a\n1 2 40 40",
                   false,
                   1,
+                  true,
                   {"c.txt: has 1 item lines, a level has 2"}},
         ParseCase{"NameWithSpace",
                   "place a\n1 2 40 40\n3 4 50 60",
                   false,
                   2,
+                  true,
                   {"c.txt:1: the level name term \"place a\" contains a space"}},
         ParseCase{"NotANumber",
                   "place_a\n1 2 4O 40\n3 4 50 60",
                   false,
                   1,
-                  {"c.txt:2: item 1: expected four integers \"x y w h\""}}),
+                  false,
+                  {"c.txt:2: field w \"4O\" is not an integer"}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(LevelFileWrite, RoundTripsWithoutFinalLineFeed) {
@@ -88,6 +97,7 @@ TEST(LevelFileWrite, RoundTripsWithoutFinalLineFeed) {
     ASSERT_EQ(back.items.size(), 2u);
     EXPECT_EQ(back.items[1].y, -400);
     EXPECT_EQ(back.items[1].term, "item_ball");
+    EXPECT_EQ(back.items[1].line, 3);
 }
 
 }  // namespace
