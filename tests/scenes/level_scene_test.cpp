@@ -210,14 +210,9 @@ TEST(LevelScenePackTest, PlaysAGeneratedLevelToItsWinPanel) {
     ASSERT_TRUE(app.tap("button_pause"));
     app.stepFrames(20);
     for (int find = 0; find < 12; ++find) {
-        GameObject* target = nullptr;
-        for (const auto& child : app.find("pivot")->children())
-            if (child->activeSelf() && child->name().rfind("item_1_", 0) == 0) {
-                target = child.get();
-                break;
-            }
-        ASSERT_NE(target, nullptr) << "find " << find;
-        ASSERT_TRUE(app.tap(target->name()));
+        const auto items = lb::test::activeHiddenItems(app);
+        ASSERT_FALSE(items.empty()) << "find " << find;
+        ASSERT_TRUE(app.tap(items.front()->name()));
         app.stepFrames(20);
     }
     EXPECT_EQ(level->finds(), 12);

@@ -24,6 +24,7 @@
 #include "presentation/screen_ratio_corrector.h"
 #include "scenes/level_scene.h"
 #include "session/level_manager.h"
+#include "support/level_fixture.h"
 #include "support/menu_harness.h"
 
 namespace fs = std::filesystem;
@@ -173,14 +174,9 @@ TEST_P(LevelShapes, ControlsAndItemsFitAndPicturesAreTaken) {
     EXPECT_TRUE(app.screenshot(shotPath("level", shape).string()));
 
     for (int find = 0; find < 12; ++find) {
-        lb::GameObject* target = nullptr;
-        for (const auto& child : app.find("pivot")->children())
-            if (child->activeSelf() && child->name().rfind("item_1_", 0) == 0) {
-                target = child.get();
-                break;
-            }
-        ASSERT_NE(target, nullptr) << "find " << find;
-        ASSERT_TRUE(app.tap(target->name()));
+        const auto items = lb::test::activeHiddenItems(app);
+        ASSERT_FALSE(items.empty()) << "find " << find;
+        ASSERT_TRUE(app.tap(items.front()->name()));
         app.stepFrames(20);
     }
     ASSERT_TRUE(app.isActive("background_win"));

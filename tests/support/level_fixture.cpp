@@ -139,7 +139,7 @@ Level& LevelFixture::level() const {
     return *manager->getComponent<Level>();
 }
 
-std::vector<GameObject*> LevelFixture::activeItems() const {
+std::vector<GameObject*> activeHiddenItems(const HeadlessApp& app) {
     std::vector<GameObject*> out;
     GameObject* pivot = app.find("pivot");
     if (!pivot) return out;
@@ -147,6 +147,10 @@ std::vector<GameObject*> LevelFixture::activeItems() const {
         if (child->activeSelf() && child->name().rfind("item_1_", 0) == 0)
             out.push_back(child.get());
     return out;
+}
+
+std::vector<GameObject*> LevelFixture::activeItems() const {
+    return activeHiddenItems(app);
 }
 
 bool LevelFixture::tapFirstItem() {

@@ -23,6 +23,9 @@ class GameObject;
 
 namespace lb::test {
 
+// The hidden items that are active now in a running level scene, in "pivot" child order.
+std::vector<GameObject*> activeHiddenItems(const HeadlessApp& app);
+
 class LevelFixture : public ::testing::Test {
 public:
     // Twelve picture-mode items on a grid clear of the panel and the buttons; item i sits at
