@@ -6,7 +6,7 @@
 
 #include "app/json_writer.h"
 #include "app/script_driver.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/core/log.h"
 #include "platform/storage/preferences.h"

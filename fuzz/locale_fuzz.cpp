@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/device_language.h"
+#include "platform/system/device_language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name =

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 
 namespace {
 

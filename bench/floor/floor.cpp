@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/frame_cost.h"
+#include "platform/system/frame_cost.h"
 #include "scenes/level_layout.h"
 
 namespace fs = std::filesystem;

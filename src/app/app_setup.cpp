@@ -11,7 +11,7 @@
 
 #include "app/game_services.h"
 #include "app/script_driver.h"
-#include "platform/app/frame_cost.h"
+#include "platform/system/frame_cost.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/backend/headless/headless_audio.h"

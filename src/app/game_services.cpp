@@ -2,8 +2,8 @@
 #include "app/game_services.h"
 
 #include "menus/ui_language.h"
-#include "platform/app/device_language.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/device_language.h"
+#include "platform/system/url_opener.h"
 #include "platform/core/log.h"
 
 namespace lookabout {

@@ -7,7 +7,7 @@
 
 #include "app/json_writer.h"
 #include "app/script_line.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/backend/headless/headless_audio.h"

@@ -1,7 +1,7 @@
 // The invitation box's text, its two buttons and its end.
 #include "menus/message_invite_beta_test.h"
 
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

@@ -6,8 +6,8 @@
 
 #include "audio/audio_intro_controller.h"
 #include "menus/ui_language.h"
-#include "platform/app/device_language.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/device_language.h"
+#include "platform/system/url_opener.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "menus/ui_language.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 #include "platform/core/log.h"
 #include "support/temp_folder.h"
 

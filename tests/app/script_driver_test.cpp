@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/json_writer.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"

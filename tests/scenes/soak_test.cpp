@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "platform/app/frame_cost.h"
+#include "platform/system/frame_cost.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/core/scene.h"
 #include "platform/storage/preferences.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "menus/external_links.h"
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"

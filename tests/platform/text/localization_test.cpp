@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/device_language.h"
+#include "platform/system/device_language.h"
 #include "platform/core/log.h"
 #include "support/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // Whole-process cost figures read from the kernel: /proc/self and the thread's CPU clock.
-#include "platform/app/frame_cost.h"
+#include "platform/system/frame_cost.h"
 
 #include <sys/resource.h>
 #include <time.h>

@@ -1,6 +1,6 @@
 // Which links may be opened, what the recorder keeps, and that the system opener passes the
 // URL as one argument without a shell.
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Locale names to the English language names the start menu's language table expects.
-#include "platform/app/device_language.h"
+#include "platform/system/device_language.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // URL checks and the two openers.
-#include "platform/app/url_opener.h"
+#include "platform/system/url_opener.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Locale names to English language names, and the environment lookup around it.
-#include "platform/app/device_language.h"
+#include "platform/system/device_language.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,5 +1,5 @@
 // The cost figures: nearest-rank quantiles of frame times and the JSON line's shape.
-#include "platform/app/frame_cost.h"
+#include "platform/system/frame_cost.h"
 
 #include <gtest/gtest.h>
 
