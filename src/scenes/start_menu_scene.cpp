@@ -99,11 +99,14 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
     page->transform().stretchToParent();
     makeText(page, "title", "ui_language", {900, 100}, {0, 300}, 64, kInk);
 
-    std::vector<std::string> names;
-    for (const lb::LanguageInfo& info : lb::Localization::languages())
-        names.push_back(info.nativeName);
     lb::Dropdown* dropdown =
-        lb::ui::makeDropdown(page, "dropdown_language", names, {560, 100}, {90, 60});
+        lb::ui::makeDropdown(page, "dropdown_language", {}, {560, 100}, {90, 60});
+    // Each name in its own glyph forms whatever the interface speaks: a Chinese reader looks
+    // for 中文 as Chinese draws it, not as the Japanese face does.
+    std::vector<lb::Dropdown::OptionData> names;
+    for (const lb::LanguageInfo& info : lb::Localization::languages())
+        names.push_back({info.nativeName, {}, info.code});
+    dropdown->setOptions(std::move(names));
     dropdown->itemHeight = 70.0f;
     dropdown->listHeight = 520.0f;
     if (lb::Localization* loc = lb::engine().localization())

@@ -28,7 +28,7 @@ void Dropdown::setOptions(std::vector<OptionData> options) {
 }
 
 void Dropdown::addOptions(const std::vector<std::string>& texts) {
-    for (const auto& t : texts) m_options.push_back({t, {}});
+    for (const auto& t : texts) m_options.push_back({t, {}, {}});
     refreshShownValue();
 }
 
@@ -54,9 +54,16 @@ void Dropdown::setValueWithoutNotify(int value) {
 }
 
 void Dropdown::refreshShownValue() {
-    if (Text* caption = captionText.get())
-        caption->setText(m_options.empty() ? std::string()
-                                           : m_options[static_cast<size_t>(m_value)].text);
+    Text* caption = captionText.get();
+    if (!caption) return;
+    if (m_options.empty()) {
+        caption->setText({});
+        caption->lang.clear();
+        return;
+    }
+    const OptionData& chosen = m_options[static_cast<size_t>(m_value)];
+    caption->setText(chosen.text);
+    caption->lang = chosen.lang;
 }
 
 bool Dropdown::isExpanded() const {
@@ -177,13 +184,14 @@ void Dropdown::show() {
                 self->setValue(i);
                 self->hide();
             });
+            // Stretched, not only re-anchored: a new rectangle keeps the position it had under
+            // the default anchors, which would lift the label half a row above its own row.
             GameObject* label = createObject("Item Label", item);
-            RectData& tr = label->transform().makeRect();
-            tr.anchorMin = {0, 0};
-            tr.anchorMax = {1, 1};
-            tr.sizeDelta = {-itemHeight * 0.6f, 0};
+            label->transform().stretchToParent();
+            label->transform().setSizeDelta({-itemHeight * 0.6f, 0});
             auto* text = label->addComponent<Text>();
             text->setText(opt.text);
+            text->lang = opt.lang;
             text->fontSize = itemFontSize;
             text->setColor(itemTextColor);
             text->alignment = TextAnchor::MiddleLeft;
