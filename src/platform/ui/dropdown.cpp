@@ -12,6 +12,7 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
 
 namespace lb {
 
@@ -152,29 +153,19 @@ void Dropdown::show() {
         GameObject* viewport = createObject("Viewport", list);
         viewport->transform().stretchToParent();
         viewport->addComponent<RectMask>();
-        GameObject* content = createObject("Content", viewport);
-        RectData& cr = content->transform().makeRect();
-        cr.anchorMin = {0, 1};
-        cr.anchorMax = {1, 1};
-        cr.pivot = {0.5f, 1};
-        cr.sizeDelta = {0, contentHeight};
         // The chosen option in view, as near the top as the list allows.
         const float viewHeight = lr.sizeDelta.y;
         const float scrollTo = std::clamp(itemHeight * static_cast<float>(m_value), 0.0f,
                                           std::max(0.0f, contentHeight - viewHeight));
-        cr.anchoredPosition = {0, scrollTo};
+        GameObject* content = createObject("Content", viewport);
+        ui::hangFromTop(*content, contentHeight, scrollTo);
         scroll->content = content;
         scroll->viewport = viewport;
 
         for (int i = 0; i < count; ++i) {
             const OptionData& opt = m_options[static_cast<size_t>(i)];
             GameObject* item = createObject("Item " + std::to_string(i) + ": " + opt.text, content);
-            RectData& ir = item->transform().makeRect();
-            ir.anchorMin = {0, 1};
-            ir.anchorMax = {1, 1};
-            ir.pivot = {0.5f, 1};
-            ir.sizeDelta = {0, itemHeight};
-            ir.anchoredPosition = {0, -itemHeight * static_cast<float>(i)};
+            ui::hangFromTop(*item, itemHeight, -itemHeight * static_cast<float>(i));
             auto* bg = item->addComponent<Image>();
             bg->setColor(i == m_value ? selectedItemColor : listColor);
             auto* button = item->addComponent<Button>();
