@@ -7,7 +7,7 @@
 
 #include "app/json_writer.h"
 #include "app/script_line.h"
-#include "platform/system/url_opener.h"
+#include "level/picture_camera.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/backend/headless/headless_audio.h"
@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/storage/preferences.h"
+#include "platform/system/url_opener.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -85,6 +86,9 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
         {"tap", &ScriptDriver::tap},
         {"tap-at", &ScriptDriver::tapAt},
         {"drag", &ScriptDriver::drag},
+        {"pinch", &ScriptDriver::pinch},
+        {"wheel", &ScriptDriver::wheel},
+        {"key", &ScriptDriver::key},
         {"back", &ScriptDriver::back},
         {"state", &ScriptDriver::state},
         {"find", &ScriptDriver::find},
@@ -180,6 +184,52 @@ std::string ScriptDriver::drag(const ScriptLine& l) {
     return ok();
 }
 
+std::string ScriptDriver::pinch(const ScriptLine& l) {
+    if (auto fault = wrongArgumentCount(l, 4)) return *fault;
+    std::optional<float> p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = parseFloatArg(l.words[i]);
+        if (!p[i]) return error("pinch needs X Y SCALE FRAMES, got '" + l.words[i] + "'");
+    }
+    // Spreading the fingers a hundred times apart or together is a typo, not a gesture.
+    if (*p[2] < 0.01f || *p[2] > 100.0f)
+        return error("pinch needs a scale from 0.01 to 100, got '" + l.words[2] + "'");
+    const auto n = parseIntArg(l.words[3]);
+    if (!n || *n < 2 || *n > kMaxFrames)
+        return error("pinch needs from 2 to " + std::to_string(kMaxFrames) + " frames, got '" +
+                     l.words[3] + "'");
+    m_app.pinch(*p[0], *p[1], *p[2], *n);
+    return ok();
+}
+
+std::string ScriptDriver::wheel(const ScriptLine& l) {
+    if (auto fault = wrongArgumentCount(l, 3)) return *fault;
+    std::optional<float> p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = parseFloatArg(l.words[i]);
+        if (!p[i]) return error("wheel needs X Y DELTA, got '" + l.words[i] + "'");
+    }
+    m_app.scroll(*p[0], *p[1], *p[2]);
+    return ok();
+}
+
+std::string ScriptDriver::key(const ScriptLine& l) {
+    static const std::pair<const char*, lb::Key> kKeys[] = {
+        {"+", lb::Key::Plus},        {"plus", lb::Key::Plus}, {"=", lb::Key::Equals},
+        {"equals", lb::Key::Equals}, {"-", lb::Key::Minus},   {"minus", lb::Key::Minus},
+    };
+    if (l.rest == "back" || l.rest == "escape") {
+        m_app.pressBack();
+        return ok();
+    }
+    for (const auto& [name, k] : kKeys) {
+        if (l.rest != name) continue;
+        m_app.pressKey(k);
+        return ok();
+    }
+    return error("key needs one of + plus = equals - minus back escape, got '" + l.rest + "'");
+}
+
 std::string ScriptDriver::back(const ScriptLine& l) {
     if (auto fault = wrongArgumentCount(l, 0)) return *fault;
     m_app.pressBack();
@@ -230,7 +280,14 @@ std::string ScriptDriver::state(const ScriptLine& l) {
         w.null();
     w.key("components").beginArray();
     for (const auto& c : o->components()) w.value(c->typeName());
-    w.endArray().endObject();
+    w.endArray();
+    // The level's camera tells how far it is zoomed and where it looks.
+    if (const auto* camera = o->getComponent<PictureCamera>()) {
+        const lb::Vec2 centre = camera->viewCentre();
+        w.field("zoom", camera->zoom()).field("targetZoom", camera->targetZoom());
+        w.key("viewCentre").beginArray().value(centre.x).value(centre.y).endArray();
+    }
+    w.endObject();
     return w.str();
 }
 
