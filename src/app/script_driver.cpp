@@ -60,6 +60,32 @@ std::optional<std::string> wrongArgumentCount(const ScriptLine& l, size_t n) {
                  ", got " + std::to_string(l.words.size()));
 }
 
+// Reads the first N words as numbers, or answers which one is not.
+template <size_t N>
+std::optional<std::string> floatArgs(const ScriptLine& l, float (&out)[N], const char* what) {
+    for (size_t i = 0; i < N; ++i) {
+        const auto v = parseFloatArg(l.words[i]);
+        if (!v) return error(l.command + " needs " + what + ", got '" + l.words[i] + "'");
+        out[i] = *v;
+    }
+    return std::nullopt;
+}
+
+// A gesture's frame count in word `at`: at least the two of its press and its release.
+struct FramesArg {
+    int frames = 0;
+    std::string error;
+    explicit operator bool() const { return error.empty(); }
+};
+FramesArg gestureFrames(const ScriptLine& l, size_t at) {
+    const auto n = parseIntArg(l.words[at]);
+    if (!n || *n < 2 || *n > ScriptDriver::kMaxFrames)
+        return {0,
+                error(l.command + " needs from 2 to " + std::to_string(ScriptDriver::kMaxFrames) +
+                      " frames, got '" + l.words[at] + "'")};
+    return {*n, {}};
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(lb::HeadlessApp& app) : m_app(app) {}
@@ -171,45 +197,32 @@ std::string ScriptDriver::tapAt(const ScriptLine& l) {
 
 std::string ScriptDriver::drag(const ScriptLine& l) {
     if (auto fault = wrongArgumentCount(l, 5)) return *fault;
-    std::optional<float> p[4];
-    for (int i = 0; i < 4; ++i) {
-        p[i] = parseFloatArg(l.words[i]);
-        if (!p[i]) return error("drag needs pixel coordinates, got '" + l.words[i] + "'");
-    }
-    const auto n = parseIntArg(l.words[4]);
-    if (!n || *n < 2 || *n > kMaxFrames)
-        return error("drag needs from 2 to " + std::to_string(kMaxFrames) + " frames, got '" +
-                     l.words[4] + "'");
-    m_app.drag(*p[0], *p[1], *p[2], *p[3], *n);
+    float p[4];
+    if (auto fault = floatArgs(l, p, "pixel coordinates")) return *fault;
+    const auto n = gestureFrames(l, 4);
+    if (!n) return n.error;
+    m_app.drag(p[0], p[1], p[2], p[3], n.frames);
     return ok();
 }
 
 std::string ScriptDriver::pinch(const ScriptLine& l) {
     if (auto fault = wrongArgumentCount(l, 4)) return *fault;
-    std::optional<float> p[3];
-    for (int i = 0; i < 3; ++i) {
-        p[i] = parseFloatArg(l.words[i]);
-        if (!p[i]) return error("pinch needs X Y SCALE FRAMES, got '" + l.words[i] + "'");
-    }
+    float p[3];
+    if (auto fault = floatArgs(l, p, "X Y SCALE FRAMES")) return *fault;
     // Spreading the fingers a hundred times apart or together is a typo, not a gesture.
-    if (*p[2] < 0.01f || *p[2] > 100.0f)
+    if (p[2] < 0.01f || p[2] > 100.0f)
         return error("pinch needs a scale from 0.01 to 100, got '" + l.words[2] + "'");
-    const auto n = parseIntArg(l.words[3]);
-    if (!n || *n < 2 || *n > kMaxFrames)
-        return error("pinch needs from 2 to " + std::to_string(kMaxFrames) + " frames, got '" +
-                     l.words[3] + "'");
-    m_app.pinch(*p[0], *p[1], *p[2], *n);
+    const auto n = gestureFrames(l, 3);
+    if (!n) return n.error;
+    m_app.pinch(p[0], p[1], p[2], n.frames);
     return ok();
 }
 
 std::string ScriptDriver::wheel(const ScriptLine& l) {
     if (auto fault = wrongArgumentCount(l, 3)) return *fault;
-    std::optional<float> p[3];
-    for (int i = 0; i < 3; ++i) {
-        p[i] = parseFloatArg(l.words[i]);
-        if (!p[i]) return error("wheel needs X Y DELTA, got '" + l.words[i] + "'");
-    }
-    m_app.scroll(*p[0], *p[1], *p[2]);
+    float p[3];
+    if (auto fault = floatArgs(l, p, "X Y DELTA")) return *fault;
+    m_app.scroll(p[0], p[1], p[2]);
     return ok();
 }
 

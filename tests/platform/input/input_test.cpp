@@ -35,6 +35,8 @@ protected:
         b->onClick.add([this, name] { clicks.push_back(name); });
         return b;
     }
+    // A raw pointer event for the next frame.
+    void push(InputEvent::Kind kind, int id, Vec2 at) { app.input().push({kind, id, at, 0.0f}); }
     HeadlessApp app;
     std::vector<std::string> clicks;
 };
@@ -228,9 +230,6 @@ TEST_F(InputTest, TwoFingersPinchTheHandlerUnderTheFirstAndNeitherTapsNorDrags) 
         Image* area = ui::makeImage(&c->gameObject(), "area", {1200, 800}, {});
         recorder = area->gameObject().addComponent<PinchRecorder>();
     });
-    auto push = [&](InputEvent::Kind kind, int id, Vec2 at) {
-        app.input().push({kind, id, at, 0.0f});
-    };
     // Fingers 200 px apart about (960, 540), spread to 400 px while the midpoint moves 50 px.
     push(InputEvent::Kind::PointerDown, 1, {860, 540});
     push(InputEvent::Kind::PointerDown, 2, {1060, 540});
@@ -269,9 +268,6 @@ TEST_F(InputTest, ASecondFingerEndsADragAndIsIgnoredWhereNothingTakesAPinch) {
         recorder = area->gameObject().addComponent<PinchRecorder>();
         button(&c->gameObject(), "plain", {300, 300}, {500, 0});
     });
-    auto push = [&](InputEvent::Kind kind, int id, Vec2 at) {
-        app.input().push({kind, id, at, 0.0f});
-    };
     // On the button a second finger changes nothing: the first still clicks.
     push(InputEvent::Kind::PointerDown, 1, {1460, 540});
     push(InputEvent::Kind::PointerDown, 2, {1400, 500});
@@ -307,9 +303,9 @@ TEST_F(InputTest, ZoomKeysFromSdlAreDownForOneFrameAndRepeatWhenHeld) {
         SDL_Keycode sym;
         Key key;
     };
-    for (const Case& c : {Case{SDLK_PLUS, Key::Plus}, Case{SDLK_KP_PLUS, Key::Plus},
-                          Case{SDLK_EQUALS, Key::Equals}, Case{SDLK_MINUS, Key::Minus},
-                          Case{SDLK_KP_MINUS, Key::Minus}}) {
+    for (const Case& c :
+         {Case{SDLK_PLUS, Key::Plus}, Case{SDLK_KP_PLUS, Key::Plus}, Case{SDLK_EQUALS, Key::Equals},
+          Case{SDLK_MINUS, Key::Minus}, Case{SDLK_KP_MINUS, Key::Minus}}) {
         key(c.sym, 0);
         app.stepFrames(1);
         EXPECT_TRUE(app.input().keyDown(c.key)) << c.sym;
