@@ -285,14 +285,13 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
     const Vec2* c = q.corners;
     const bool axisAligned = axisAlignedQuad(q.corners);
     const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    if (axisAligned && (!q.texture || (tex->width() == 1 && tex->height() == 1))) {
+    Color pixel{1, 1, 1, 1};
+    if (axisAligned && (!q.texture || tex->uploadedColor(m_renderer, pixel))) {
         // A plain colour (or a one-pixel picture, the fader's): a fill, far cheaper than
         // stretching a texture in software.
         Color fill = q.color;
-        if (q.texture) {
-            const Color p = tex->pixel(0, 0);
-            fill = {fill.r * p.r, fill.g * p.g, fill.b * p.b, std::clamp(fill.a, 0.0f, 1.0f) * p.a};
-        }
+        fill = {fill.r * pixel.r, fill.g * pixel.g, fill.b * pixel.b,
+                std::clamp(fill.a, 0.0f, 1.0f) * pixel.a};
         const uint8_t fa = channel(fill.a);
         if (fa == 0) return;
         const SDL_FRect rect{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y),
