@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_system.h"
 #include "platform/text/localization.h"
 #include "scenes/level_scene.h"
 #include "scenes/select_level_scene.h"
@@ -156,10 +157,13 @@ int runGame(const Options& options) {
         prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
         if (!options.bench.empty()) {
-            const lb::FrameCost cost = lb::measureFrames(options.frames, [&] {
-                app.stepFrames(1);
-                return true;
-            });
+            const lb::FrameCost cost = lb::measureFrames(
+                options.frames,
+                [&] {
+                    app.stepFrames(1);
+                    return true;
+                },
+                [&] { return app.renderSystem().screensDrawn(); });
             return reportBench(cost, options);
         }
         ScriptDriver driver(app);
@@ -182,7 +186,8 @@ int runGame(const Options& options) {
     if (!options.bench.empty()) {
         if (!app.engine().scenes().loadSceneNow(first)) return 1;
         const lb::FrameCost cost =
-            lb::measureFrames(options.frames, [&] { return app.runFrame(); });
+            lb::measureFrames(options.frames, [&] { return app.runFrame(); },
+                              [&] { return app.renderSystem().screensDrawn(); });
         return reportBench(cost, options);
     }
     return app.run(first);

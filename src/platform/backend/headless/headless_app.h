@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -64,6 +65,12 @@ public:
     void drag(float x1, float y1, float x2, float y2, int frames = 10);
     // Mouse wheel at a point; runs one frame.
     void scroll(float x, float y, float steps);
+    // Two fingers about (x, y), side by side, spreading from `startSpread` pixels apart to
+    // `scale` times that, evenly over `frames` frames (at least 2): both go down in the
+    // first frame and lift in the last.
+    void pinch(float x, float y, float scale, int frames = 10, float startSpread = 200.0f);
+    // A key goes down in the next frame, which this runs.
+    void pressKey(Key key);
     // The back key goes down in the next frame, which this runs.
     void pressBack();
     // Feeds a raw SDL event through the same translation as the window backend (no frame).
