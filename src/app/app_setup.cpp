@@ -21,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_system.h"
 #include "platform/text/localization.h"
 #include "scenes/level_scene.h"
 #include "scenes/select_level_scene.h"
@@ -160,11 +161,14 @@ int runGame(const Options& options) {
                 return failStart("the level never played, so its view could not be zoomed");
             const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
             int index = 0;
-            const lb::FrameCost cost = lb::measureFrames(options.frames, [&] {
-                for (const SDL_Event& e : benchFingers(gesture, index)) app.pushSdlEvent(e);
-                ++index;
-                return step();
-            });
+            const lb::FrameCost cost = lb::measureFrames(
+                options.frames,
+                [&] {
+                    for (const SDL_Event& e : benchFingers(gesture, index)) app.pushSdlEvent(e);
+                    ++index;
+                    return step();
+                },
+                [&] { return app.renderSystem().screensDrawn(); });
             return reportBench(cost, options);
         }
         ScriptDriver driver(app);
@@ -189,12 +193,15 @@ int runGame(const Options& options) {
             return failStart("the level never played, so its view could not be zoomed");
         const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
         int index = 0;
-        const lb::FrameCost cost = lb::measureFrames(options.frames, [&] {
-            // Through SDL's own queue, as a touch screen's fingers come.
-            for (SDL_Event e : benchFingers(gesture, index)) SDL_PushEvent(&e);
-            ++index;
-            return app.runFrame();
-        });
+        const lb::FrameCost cost = lb::measureFrames(
+            options.frames,
+            [&] {
+                // Through SDL's own queue, as a touch screen's fingers come.
+                for (SDL_Event e : benchFingers(gesture, index)) SDL_PushEvent(&e);
+                ++index;
+                return app.runFrame();
+            },
+            [&] { return app.renderSystem().screensDrawn(); });
         return reportBench(cost, options);
     }
     return app.run(first);

@@ -180,18 +180,41 @@ void RenderSystem::buildFrame() {
         [](const Overlay::Command& a, const Overlay::Command& b) { return a.depth > b.depth; });
 }
 
+namespace {
+
+bool axisAlignedQuad(const Vec2 (&c)[4]) {
+    return c[0].y == c[1].y && c[0].x == c[3].x && c[2].x == c[1].x && c[2].y == c[3].y;
+}
+
+bool covers(Rect r, Rect screen) {
+    return r.x <= screen.x && r.y <= screen.y && r.x + r.w >= screen.x + screen.w &&
+           r.y + r.h >= screen.y + screen.h;
+}
+
+// A quad that writes every pixel of the screen without letting anything below show through:
+// an opaque picture or colour over the whole screen (the intro's backdrop, the fader at full
+// black, an opaque panel as large as the screen). Nothing drawn before it can be seen.
+bool hidesEverythingBelow(const DrawQuad& q, Rect screen) {
+    if (channel(q.color.a) != 255) return false;
+    if (q.texture && !q.texture->opaque()) return false;
+    if (!axisAlignedQuad(q.corners)) return false;
+    if (q.clipped && !covers(q.clip, screen)) return false;
+    return covers(boundsOf(q.corners), screen);
+}
+
+}  // namespace
+
+double RenderSystem::screensDrawn() const {
+    return m_screenPixels > 0.0 ? m_pixelsDrawn / m_screenPixels : 0.0;
+}
+
 void RenderSystem::rasterizeFrame() {
     if (!m_renderer) return;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g), channel(m_clear.b),
-                           255);
-    SDL_RenderClear(m_renderer);
-    m_stretch.used = false;
-    for (const DrawQuad& q : m_list.quads()) drawQuad(q);
-    // A stretch not drawn this frame is not held still.
-    if (!m_stretch.used) dropStretchCache();
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    const Rect screen = m_list.screen();
+    m_screenPixels = static_cast<double>(screen.w) * static_cast<double>(screen.h);
+    m_pixelsDrawn = 0.0;
+
+    m_overlayQuads.clear();
     for (const Overlay::Command& c : m_overlays) {
         if (!c.texture) continue;
         DrawQuad q;
@@ -202,8 +225,48 @@ void RenderSystem::rasterizeFrame() {
         q.corners[1] = {c.screen.x + c.screen.w, c.screen.y};
         q.corners[2] = {c.screen.x + c.screen.w, c.screen.y + c.screen.h};
         q.corners[3] = {c.screen.x, c.screen.y + c.screen.h};
-        drawQuad(q);
+        m_overlayQuads.push_back(std::move(q));
     }
+
+    // Drawing starts at the last layer that hides the whole screen: what lies below it would
+    // be painted over anyway, and in software each full-screen layer is a full screen of work.
+    const std::vector<DrawQuad>& quads = m_list.quads();
+    size_t firstQuad = 0, firstOverlay = 0;
+    bool covered = false;
+    for (size_t i = m_overlayQuads.size(); i-- > 0 && !covered;) {
+        if (hidesEverythingBelow(m_overlayQuads[i], screen)) {
+            firstQuad = quads.size();
+            firstOverlay = i;
+            covered = true;
+        }
+    }
+    for (size_t i = quads.size(); i-- > 0 && !covered;) {
+        if (hidesEverythingBelow(quads[i], screen)) {
+            firstQuad = i;
+            covered = true;
+        }
+    }
+
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (!covered) {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g),
+                               channel(m_clear.b), 255);
+        SDL_RenderClear(m_renderer);
+        m_pixelsDrawn += m_screenPixels;
+    }
+    m_stretch.used = false;
+    for (size_t i = firstQuad; i < quads.size(); ++i) drawQuad(quads[i]);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    for (size_t i = firstOverlay; i < m_overlayQuads.size(); ++i) drawQuad(m_overlayQuads[i]);
+    // A stretch not drawn this frame is not held still.
+    if (!m_stretch.used) dropStretchCache();
+}
+
+void RenderSystem::countPixels(const DrawQuad& q) {
+    Rect r = intersect(boundsOf(q.corners), m_list.screen());
+    if (q.clipped) r = intersect(r, q.clip);
+    m_pixelsDrawn += static_cast<double>(r.w) * static_cast<double>(r.h);
 }
 
 void RenderSystem::setRenderer(SDL_Renderer* renderer) {
@@ -308,18 +371,25 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
     } else {
         SDL_RenderSetClipRect(m_renderer, nullptr);
     }
+    countPixels(q);
     SDL_SetTextureBlendMode(t,
                             (tex->opaque() && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Vec2* c = q.corners;
-    const bool axisAligned =
-        c[0].y == c[1].y && c[0].x == c[3].x && c[2].x == c[1].x && c[2].y == c[3].y;
+    const bool axisAligned = axisAlignedQuad(q.corners);
     const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    if (axisAligned && !q.texture) {
-        // A plain colour: a fill, far cheaper than stretching a texture in software.
+    Color pixel{1, 1, 1, 1};
+    if (axisAligned && (!q.texture || tex->uploadedColor(m_renderer, pixel))) {
+        // A plain colour (or a one-pixel picture, the fader's): a fill, far cheaper than
+        // stretching a texture in software.
+        Color fill = q.color;
+        fill = {fill.r * pixel.r, fill.g * pixel.g, fill.b * pixel.b,
+                std::clamp(fill.a, 0.0f, 1.0f) * pixel.a};
+        const uint8_t fa = channel(fill.a);
+        if (fa == 0) return;
         const SDL_FRect rect{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y),
                              std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
-        SDL_SetRenderDrawBlendMode(m_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+        SDL_SetRenderDrawBlendMode(m_renderer, fa == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, channel(fill.r), channel(fill.g), channel(fill.b), fa);
         SDL_RenderFillRectF(m_renderer, &rect);
         return;
     }

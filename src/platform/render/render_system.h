@@ -37,6 +37,9 @@ public:
     const DrawList& drawList() const { return m_list; }
     const std::vector<Overlay::Command>& overlays() const { return m_overlays; }
     int framesRendered() const { return m_framesRendered; }
+    // Pixels the last rasterised frame wrote or blended, in screens: what a software renderer
+    // and a phone's GPU both pay for.
+    double screensDrawn() const;
 
 private:
     void drawQuad(const DrawQuad& q);
@@ -54,6 +57,8 @@ private:
         bool used = false;
     };
     StretchCache m_stretch;
+    // Counts a drawn rectangle's pixels that land on the screen and inside its clip.
+    void countPixels(const DrawQuad& q);
     Engine& m_engine;
     SDL_Renderer* m_renderer;
     bool m_rasterize = true;
@@ -61,7 +66,10 @@ private:
     std::vector<Overlay::Command> m_overlays;
     Color m_clear{0, 0, 0, 1};
     TexturePtr m_white;
+    std::vector<DrawQuad> m_overlayQuads;
     int m_framesRendered = 0;
+    double m_pixelsDrawn = 0.0;
+    double m_screenPixels = 0.0;
 };
 
 }  // namespace lb

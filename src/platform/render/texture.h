@@ -41,6 +41,10 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     SDL_Surface* surface() const { return m_surface; }
 
+    // The colour of a one-pixel texture as last uploaded to this renderer (so it follows
+    // apply() as the upload does); false for larger textures or before the first upload.
+    bool uploadedColor(SDL_Renderer* renderer, Color& out) const;
+
     // Called when a renderer goes away, so no texture keeps a stale upload for it.
     static void rendererDestroyed(SDL_Renderer* renderer);
 
@@ -50,6 +54,8 @@ private:
         uint64_t rendererSerial;
         SDL_Texture* texture;
         uint32_t version;
+        bool withoutAlpha;  // uploaded in a format without alpha, as the picture was opaque
+        Color firstPixel;   // the pixel at (0, 0) when uploaded
     };
     SDL_Surface* m_surface = nullptr;
     int m_width = 0;

@@ -4,9 +4,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/backend/sdl_events.h"
 #include "platform/core/log.h"
@@ -55,15 +57,17 @@ SdlApp::SdlApp(Options options) : m_options(std::move(options)) {
         log(std::string("cannot open a window: ") + SDL_GetError());
         return;
     }
-    // SDL's default driver: the GPU one where there is a GPU.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    // SDL's default driver: the GPU one where there is a GPU. Presenting waits for the
+    // display's refresh where the driver can, so a still picture costs next to nothing.
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer) {
         log(std::string("cannot make a renderer: ") + SDL_GetError());
         return;
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_renderer, &info) == 0)
-        log(std::string("renderer: ") + (info.name ? info.name : "?"));
+        log(std::string("renderer: ") + (info.name ? info.name : "?") +
+            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_engine.setScreenSize(w, h);
@@ -144,24 +148,38 @@ bool SdlApp::runFrame() {
     m_engine.frame(dt);
     SDL_RenderPresent(m_renderer);
 
-    // Hold the frame rate at the target: sleep most of the rest, then wait out the remainder.
-    const int fps = m_engine.targetFrameRate();
-    if (fps > 0) {
-        const double frameSeconds = 1.0 / fps;
-        for (;;) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            const double left = frameSeconds - spent;
-            if (left <= 0.0) break;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-        }
-    }
+    holdFrameRate();
     return !m_engine.quitRequested();
+}
+
+void SdlApp::holdFrameRate() {
+    // Hold the frame rate at the target by sleeping to the frame's deadline; a waiting loop
+    // would burn a core for the last millisecond or two of every frame. Deadlines follow one
+    // another at the frame's length, so the rate holds on average even though a sleep wakes a
+    // little late; after a long frame the next starts at once and the count begins again.
+    // With vsync, presenting has usually waited already and there is nothing left to sleep.
+    using Clock = std::chrono::steady_clock;
+    const int fps = m_engine.targetFrameRate();
+    const Clock::time_point now = Clock::now();
+    if (fps <= 0) {
+        m_deadline = now;
+        return;
+    }
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    m_deadline += period;
+    if (m_deadline <= now) {
+        if (now - m_deadline > period) m_deadline = now;
+        return;
+    }
+    std::this_thread::sleep_until(m_deadline);
 }
 
 int SdlApp::run(const std::string& firstScene) {
     if (!ok()) return 1;
     if (!m_engine.scenes().loadSceneNow(firstScene)) return 1;
     m_lastCounter = SDL_GetPerformanceCounter();
+    m_deadline = std::chrono::steady_clock::now();
     while (runFrame()) {
     }
     return 0;

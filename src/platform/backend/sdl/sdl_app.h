@@ -2,6 +2,7 @@
 // game time stopped while the window is hidden or unfocused.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ public:
     // False when the window or renderer could not be made (the reason is logged).
     bool ok() const { return m_renderer != nullptr; }
     Engine& engine() { return m_engine; }
+    RenderSystem& renderSystem() { return *m_render; }
 
     // Loads the scene and runs frames until quit; returns the process exit code.
     int run(const std::string& firstScene);
@@ -53,7 +55,10 @@ private:
     uint64_t m_lastCounter = 0;
     bool m_hidden = false;
     bool m_unfocused = false;
+    // When the current frame should end at the target frame rate.
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();
     void pollEvents();
+    void holdFrameRate();
 };
 
 }  // namespace lb
