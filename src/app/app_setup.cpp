@@ -55,12 +55,17 @@ int reportBench(const lb::FrameCost& cost, const Options& options) {
 
 }  // namespace
 
-std::vector<fs::path> dataDirCandidates(const fs::path& exeDir) {
-    return {exeDir / ".." / "data", exeDir / ".." / "share" / "lookabout" / "data"};
+#ifndef LOOKABOUT_DATA_FROM_BINARY
+#define LOOKABOUT_DATA_FROM_BINARY "../share/lookabout/data"
+#endif
+const char* const kDataFromBinary = LOOKABOUT_DATA_FROM_BINARY;
+
+std::vector<fs::path> dataDirCandidates(const fs::path& exeDir, const fs::path& dataFromBinary) {
+    return {exeDir / ".." / "data", exeDir / dataFromBinary};
 }
 
-fs::path defaultDataDir(const fs::path& exeDir) {
-    const auto candidates = dataDirCandidates(exeDir);
+fs::path defaultDataDir(const fs::path& exeDir, const fs::path& dataFromBinary) {
+    const auto candidates = dataDirCandidates(exeDir, dataFromBinary);
     for (const auto& dir : candidates) {
         std::error_code ec;
         if (fs::is_directory(dir, ec)) return dir.lexically_normal();
@@ -171,6 +176,8 @@ int runGame(const Options& options) {
         wo.height = options.height;
     }
     wo.fullscreen = options.fullscreen;
+    // A measured run opens the first-start window and leaves the player's one alone.
+    if (options.bench.empty()) wo.windowStore = &services.preferences();
     lb::SdlApp app(wo);
     if (!app.ok()) return 1;
     // Without a sound device this falls back to a silent recorder and the game plays on.

@@ -80,9 +80,13 @@ std::string errorText(sqlite3* db, int rc) {
     return std::string(sqlite3_errmsg(db)) + " (" + sqlite3_errstr(rc) + ")";
 }
 
+// A plain error from a read of a file that opened is the file's fault, not the machine's: a
+// header naming a schema format SQLite does not know, say, fails every query that way. Waiting
+// for it to pass would keep every later run in memory only.
 ReadResult failed(sqlite3* db, int rc, std::string& why) {
     why = errorText(db, rc);
-    return isCorruption(rc) ? ReadResult::Unreadable : ReadResult::Failed;
+    return isCorruption(rc) || (rc & 0xFF) == SQLITE_ERROR ? ReadResult::Unreadable
+                                                           : ReadResult::Failed;
 }
 
 // A path as the file part of an SQLite URI: characters with a meaning there are escaped.
@@ -110,17 +114,20 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
     if (rc != SQLITE_OK) return failed(db, rc, why);
     rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_OK) return failed(db, rc, why);
-    // An empty file, or a database with nothing in it, is simply new.
-    if (applicationId == 0 && objects == 0) return ReadResult::Fresh;
-    if (applicationId != kApplicationId) {
+    // An empty file, or a database with nothing in it, is simply new, once its pages check out:
+    // a scribbled first page can look empty and then refuse every write.
+    const bool fresh = applicationId == 0 && objects == 0;
+    if (!fresh && applicationId != kApplicationId) {
         why = "not a preferences store of this game";
         return ReadResult::Unreadable;
     }
-    rc = queryInt(db, "PRAGMA user_version", version);
-    if (rc != SQLITE_OK) return failed(db, rc, why);
-    if (version != kSchemaVersion) {
-        why = "unknown store version " + std::to_string(version);
-        return ReadResult::Unreadable;
+    if (!fresh) {
+        rc = queryInt(db, "PRAGMA user_version", version);
+        if (rc != SQLITE_OK) return failed(db, rc, why);
+        if (version != kSchemaVersion) {
+            why = "unknown store version " + std::to_string(version);
+            return ReadResult::Unreadable;
+        }
     }
 
     // A truncated or scribbled file often still opens; the check walks every page.
@@ -136,6 +143,7 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
             return ReadResult::Unreadable;
         }
     }
+    if (fresh) return ReadResult::Fresh;
 
     Statement select(db, "SELECT key, value FROM prefs");
     if (select.prepared() != SQLITE_OK) {

@@ -307,6 +307,25 @@ INSTANTIATE_TEST_SUITE_P(
                            bytes[i] = '\xff';
                        }
                        writeBytes(f, bytes);
+                   }},
+        // A header naming schema format 5 (SQLite knows 1 to 4): reading the schema fails
+        // with a plain error, not a corruption code, and the file must still be moved aside.
+        Corruption{"UnknownSchemaFormat",
+                   [](const fs::path& f) {
+                       writeBigStore(f);
+                       std::string bytes = readBytes(f);
+                       bytes[47] = '\x05';
+                       writeBytes(f, bytes);
+                   }},
+        // An empty database whose first page points its content into its own header: it reads
+        // as new, with no tables, and then refuses to take any.
+        Corruption{"EmptyLookingFirstPageScribbled",
+                   [](const fs::path& f) {
+                       writeForeignDatabase(f, "PRAGMA page_size = 512; VACUUM;");
+                       std::string bytes = readBytes(f);
+                       bytes[105] = '\x00';
+                       bytes[106] = '\x20';
+                       writeBytes(f, bytes);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -44,15 +44,16 @@ SdlApp::Options SdlApp::Options::parse(int argc, char** argv) {
     return o;
 }
 
-SdlApp::SdlApp(Options options) : m_options(std::move(options)) {
+SdlApp::SdlApp(Options options)
+    : m_options(std::move(options)),
+      m_windowState(m_options.windowStore, m_options.width <= 0 && !m_options.fullscreen) {
+    preferNativeDisplayServer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("cannot start video: ") + SDL_GetError());
         return;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, m_options.width, m_options.height, flags);
+    m_window = m_windowState.open(m_options.title, m_options.width, m_options.height,
+                                  m_options.fullscreen);
     if (!m_window) {
         log(std::string("cannot open a window: ") + SDL_GetError());
         return;
@@ -92,7 +93,10 @@ SdlApp::~SdlApp() {
         Texture::rendererDestroyed(m_renderer);
         SDL_DestroyRenderer(m_renderer);
     }
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window) {
+        m_windowState.save(m_window);
+        SDL_DestroyWindow(m_window);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -101,6 +105,7 @@ void SdlApp::pollEvents() {
     SDL_GetWindowSize(m_window, &ww, &wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m_windowState.handleEvent(m_window, e)) continue;
         if (e.type == SDL_QUIT) {
             m_engine.quit();
             continue;
@@ -129,6 +134,7 @@ void SdlApp::pollEvents() {
         }
         translateSdlEvent(e, *m_input, m_engine.screenWidth(), m_engine.screenHeight(), ww, wh);
     }
+    m_windowState.track(m_window, SDL_GetTicks64());
     // In the background the game stands still, as on a phone.
     m_engine.setGameTimeStopped(m_hidden || m_unfocused);
     int w = 0, h = 0;

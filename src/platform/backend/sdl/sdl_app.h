@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/sdl/window_state.h"
 #include "platform/core/engine.h"
 
 struct SDL_Window;
@@ -15,16 +16,21 @@ struct SDL_Renderer;
 namespace lb {
 
 class InputSystem;
+class Preferences;
 class RenderSystem;
 class UiSystem;
 
 class SdlApp {
 public:
     struct Options {
-        int width = 1280;
-        int height = 720;
+        // 0: the remembered window, else the first-start size (see WindowState).
+        int width = 0;
+        int height = 0;
         bool fullscreen = false;
         std::string title = "Lookabout";
+        // Where the window's size, place and fullscreen state are remembered; none when null.
+        // A run with a size or fullscreen asked for keeps its window out of the store.
+        Preferences* windowStore = nullptr;
         // Reads --size WxH and --fullscreen; other arguments are left alone.
         static Options parse(int argc, char** argv);
     };
@@ -55,6 +61,7 @@ private:
     uint64_t m_lastCounter = 0;
     bool m_hidden = false;
     bool m_unfocused = false;
+    WindowState m_windowState;
     // When the current frame should end at the target frame rate.
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();
     void pollEvents();
