@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/copy_crop.h"
 #include "platform/render/font_stack.h"
 #include "platform/render/renderable.h"
 #include "platform/render/sprite_renderer.h"
@@ -104,7 +105,9 @@ RenderSystem::RenderSystem(Engine& engine, SDL_Renderer* renderer)
     m_white->setPixel(0, 0, {1, 1, 1, 1});
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    dropStretchCache();
+}
 
 void RenderSystem::render() {
     buildFrame();
@@ -260,12 +263,15 @@ void RenderSystem::rasterizeFrame() {
         SDL_RenderClear(m_renderer);
         m_pixelsDrawn += m_screenPixels;
     }
+    m_stretch.used = false;
     for (size_t i = firstQuad; i < quads.size(); ++i) drawQuad(quads[i]);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     for (size_t i = firstOverlay; i < m_overlayQuads.size(); ++i) drawQuad(m_overlayQuads[i]);
+    // A stretch not drawn this frame is not held still.
+    if (!m_stretch.used) dropStretchCache();
 }
 
-const Texture* RenderSystem::stretched(const TexturePtr& texture, const SDL_Rect& src, int w,
+const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w,
                                        int h) {
     // A few screens' worth of stretched copies at most; the screen never shows more.
     constexpr size_t kBudgetBytes = 16u << 20;
@@ -316,6 +322,92 @@ void RenderSystem::countPixels(const DrawQuad& q) {
     Rect r = intersect(boundsOf(q.corners), m_list.screen());
     if (q.clipped) r = intersect(r, q.clip);
     m_pixelsDrawn += static_cast<double>(r.w) * static_cast<double>(r.h);
+}
+
+void RenderSystem::setRenderer(SDL_Renderer* renderer) {
+    if (renderer != m_renderer) dropStretchCache();
+    m_renderer = renderer;
+}
+
+void RenderSystem::dropStretchCache() {
+    if (m_stretch.target) SDL_DestroyTexture(m_stretch.target);
+    m_stretch = {};
+}
+
+void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
+    const std::vector<CopyPiece> pieces = cropCopy(src, dst, shown);
+    if (pieces.empty()) return;
+    int x0 = pieces.front().dstX, y0 = pieces.front().dstY, x1 = x0, y1 = y0;
+    for (const CopyPiece& p : pieces) {
+        x0 = std::min(x0, p.dstX);
+        y0 = std::min(y0, p.dstY);
+        x1 = std::max(x1, p.dstX + p.dstW);
+        y1 = std::max(y1, p.dstY + p.dstH);
+    }
+    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    const auto drawPieces = [&](SDL_Point offset) {
+        for (const CopyPiece& p : pieces) {
+            const SDL_Rect ps{p.srcX, p.srcY, p.srcW, p.srcH};
+            const SDL_Rect pd{p.dstX - offset.x, p.dstY - offset.y, p.dstW, p.dstH};
+            SDL_RenderCopy(m_renderer, t, &ps, &pd);
+        }
+    };
+    const Rect screen = m_list.screen();
+    // Only one copy a frame that covers much of the screen (the picture) is worth keeping.
+    const bool big =
+        !m_stretch.used &&
+        4.0f * static_cast<float>(area.w) * static_cast<float>(area.h) >= screen.w * screen.h;
+    if (!big) {
+        drawPieces({0, 0});
+        return;
+    }
+    const auto same = [](Rect p, Rect q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    };
+    const bool again = m_stretch.source == t && same(m_stretch.src, src) &&
+                       same(m_stretch.dst, dst) && same(m_stretch.shown, shown);
+    m_stretch.used = true;
+    if (!again) {
+        // Moving (a pan, a pinch, an easing zoom): stretched straight onto the screen, and
+        // kept only once it holds still for a second frame.
+        dropStretchCache();
+        m_stretch.used = true;
+        m_stretch.source = t;
+        m_stretch.src = src;
+        m_stretch.dst = dst;
+        m_stretch.shown = shown;
+        drawPieces({0, 0});
+        return;
+    }
+    Uint8 r, g, b, a;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(t, &mode);
+    if (!m_stretch.target) {
+        m_stretch.target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        if (!m_stretch.target || SDL_SetRenderTarget(m_renderer, m_stretch.target) != 0) {
+            if (m_stretch.target) SDL_DestroyTexture(m_stretch.target);
+            m_stretch.target = nullptr;
+            drawPieces({0, 0});
+            return;
+        }
+        // The texels as they are; the tint and the blending apply when it is copied out.
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        drawPieces({x0, y0});
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        SDL_SetTextureBlendMode(t, mode);
+    }
+    SDL_SetTextureColorMod(m_stretch.target, r, g, b);
+    SDL_SetTextureAlphaMod(m_stretch.target, a);
+    SDL_SetTextureBlendMode(m_stretch.target, mode);
+    SDL_RenderCopy(m_renderer, m_stretch.target, nullptr, &area);
 }
 
 void RenderSystem::drawQuad(const DrawQuad& q) {
@@ -382,6 +474,18 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
                 dst.h = static_cast<float>(src.h);
             }
         }
+        const Rect shown = q.clipped ? intersect(m_list.screen(), q.clip) : m_list.screen();
+        const bool stretched =
+            std::fabs(dst.w - (u1 - u0) * tw) >= 0.5f || std::fabs(dst.h - (v1 - v0) * th) >= 0.5f;
+        const bool reachesOut = dst.x < shown.x || dst.y < shown.y ||
+                                dst.x + dst.w > shown.x + shown.w ||
+                                dst.y + dst.h > shown.y + shown.h;
+        if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && reachesOut) {
+            // Only the part that shows is stretched: a zoomed picture costs one screen.
+            drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
+                        {dst.x, dst.y, dst.w, dst.h}, shown);
+            return;
+        }
         if (flip == SDL_FLIP_NONE && m_software && q.texture.use_count() > 0) {
             // The software renderer stretches smoothly by first stretching into a picture of
             // the drawn size, made and freed on every copy, then copying that. A picture drawn
@@ -408,7 +512,7 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
             const bool whole = to.w > 0 && to.h > 0 && SDL_IntersectRect(&to, &limit, &inside) &&
                                SDL_RectEquals(&inside, &to);
             if (whole && mode != SDL_ScaleModeNearest && (to.w != src.w || to.h != src.h)) {
-                if (const Texture* copy = stretched(q.texture, src, to.w, to.h)) {
+                if (const Texture* copy = stretchedCopy(q.texture, src, to.w, to.h)) {
                     if (SDL_Texture* st = copy->textureFor(m_renderer)) {
                         SDL_SetTextureBlendMode(st, (tex->opaque() && a == 255)
                                                         ? SDL_BLENDMODE_NONE

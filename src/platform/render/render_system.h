@@ -25,7 +25,7 @@ public:
     explicit RenderSystem(Engine& engine, SDL_Renderer* renderer = nullptr);
     ~RenderSystem() override;
 
-    void setRenderer(SDL_Renderer* renderer) { m_renderer = renderer; }
+    void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* renderer() const { return m_renderer; }
     // Whether frames are rasterised; overlays are collected either way so the frame's
     // order stays the same. The headless backend rasterises only when asked.
@@ -47,10 +47,24 @@ public:
 
 private:
     void drawQuad(const DrawQuad& q);
+    // Draws the part of a stretched copy that shows; see copy_crop.h.
+    void drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown);
+    void dropStretchCache();
+
+    // The last big stretched copy, kept stretched in a texture of its own: a zoomed picture
+    // that holds still costs one plain copy a frame, as at 1x, instead of a stretch. Dropped
+    // in the first frame that does not draw the same copy again.
+    struct StretchCache {
+        SDL_Texture* target = nullptr;  // owned
+        SDL_Texture* source = nullptr;
+        Rect src, dst, shown;
+        bool used = false;
+    };
+    StretchCache m_stretch;
     // Counts a drawn rectangle's pixels that land on the screen and inside its clip.
     void countPixels(const DrawQuad& q);
     // The picture's part already stretched to the drawn size, for the software renderer.
-    const Texture* stretched(const TexturePtr& texture, const SDL_Rect& src, int w, int h);
+    const Texture* stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w, int h);
     Engine& m_engine;
     SDL_Renderer* m_renderer;
     bool m_rasterize = true;
