@@ -111,19 +111,7 @@ bool HeadlessApp::isActive(std::string_view name) const {
 }
 
 Vec2 HeadlessApp::screenCenter(const GameObject& object) const {
-    const int w = m_engine.screenWidth(), h = m_engine.screenHeight();
-    bool onCanvas = false;
-    for (const GameObject* o = &object; o && !onCanvas; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) onCanvas = true;
-    const Transform& t = object.transform();
-    Vec3 centre = t.position();
-    if (t.isRect()) {
-        const Rect r = t.localRect();
-        centre = t.transformPoint({r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0});
-    }
-    if (onCanvas) return Canvas::uiToScreen(centre, w, h);
-    if (Camera* cam = Camera::main()) return cam->worldToScreen(centre, w, h);
-    return Canvas::uiToScreen(centre, w, h);
+    return screenCenterOf(object, m_engine.screenWidth(), m_engine.screenHeight());
 }
 
 bool HeadlessApp::tap(std::string_view name) {

@@ -144,7 +144,9 @@ bool SdlApp::runFrame() {
     m_engine.frame(dt);
     SDL_RenderPresent(m_renderer);
 
+#ifndef __EMSCRIPTEN__
     // Hold the frame rate at the target: sleep most of the rest, then wait out the remainder.
+    // (In the browser the page's animation frames set the pace and a wait would block it.)
     const int fps = m_engine.targetFrameRate();
     if (fps > 0) {
         const double frameSeconds = 1.0 / fps;
@@ -155,7 +157,17 @@ bool SdlApp::runFrame() {
             if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
         }
     }
+#endif
     return !m_engine.quitRequested();
+}
+
+void SdlApp::stepFrame(float dt) {
+    if (!ok()) return;
+    pollEvents();
+    m_engine.frame(dt);
+    SDL_RenderPresent(m_renderer);
+    // Real frames go on from here, not from before the stepped ones.
+    m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 int SdlApp::run(const std::string& firstScene) {
