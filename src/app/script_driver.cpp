@@ -7,7 +7,7 @@
 
 #include "app/json_writer.h"
 #include "app/script_line.h"
-#include "platform/system/url_opener.h"
+#include "level/picture_camera.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/play_host.h"
 #include "platform/backend/headless/headless_audio.h"
@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/storage/preferences.h"
+#include "platform/system/url_opener.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -60,6 +61,32 @@ std::optional<std::string> wrongArgumentCount(const ScriptLine& l, size_t n) {
                  ", got " + std::to_string(l.words.size()));
 }
 
+// Reads the first N words as numbers, or answers which one is not.
+template <size_t N>
+std::optional<std::string> floatArgs(const ScriptLine& l, float (&out)[N], const char* what) {
+    for (size_t i = 0; i < N; ++i) {
+        const auto v = parseFloatArg(l.words[i]);
+        if (!v) return error(l.command + " needs " + what + ", got '" + l.words[i] + "'");
+        out[i] = *v;
+    }
+    return std::nullopt;
+}
+
+// A gesture's frame count in word `at`: at least the two of its press and its release.
+struct FramesArg {
+    int frames = 0;
+    std::string error;
+    explicit operator bool() const { return error.empty(); }
+};
+FramesArg gestureFrames(const ScriptLine& l, size_t at) {
+    const auto n = parseIntArg(l.words[at]);
+    if (!n || *n < 2 || *n > ScriptDriver::kMaxFrames)
+        return {0,
+                error(l.command + " needs from 2 to " + std::to_string(ScriptDriver::kMaxFrames) +
+                      " frames, got '" + l.words[at] + "'")};
+    return {*n, {}};
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(lb::PlayHost& app) : m_app(app) {}
@@ -87,6 +114,9 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
         {"tap-at", &ScriptDriver::tapAt},
         {"locate", &ScriptDriver::locate},
         {"drag", &ScriptDriver::drag},
+        {"pinch", &ScriptDriver::pinch},
+        {"wheel", &ScriptDriver::wheel},
+        {"key", &ScriptDriver::key},
         {"back", &ScriptDriver::back},
         {"state", &ScriptDriver::state},
         {"find", &ScriptDriver::find},
@@ -179,17 +209,50 @@ std::string ScriptDriver::tapAt(const ScriptLine& l) {
 
 std::string ScriptDriver::drag(const ScriptLine& l) {
     if (auto fault = wrongArgumentCount(l, 5)) return *fault;
-    std::optional<float> p[4];
-    for (int i = 0; i < 4; ++i) {
-        p[i] = parseFloatArg(l.words[i]);
-        if (!p[i]) return error("drag needs pixel coordinates, got '" + l.words[i] + "'");
-    }
-    const auto n = parseIntArg(l.words[4]);
-    if (!n || *n < 2 || *n > kMaxFrames)
-        return error("drag needs from 2 to " + std::to_string(kMaxFrames) + " frames, got '" +
-                     l.words[4] + "'");
-    m_app.drag(*p[0], *p[1], *p[2], *p[3], *n);
+    float p[4];
+    if (auto fault = floatArgs(l, p, "pixel coordinates")) return *fault;
+    const auto n = gestureFrames(l, 4);
+    if (!n) return n.error;
+    m_app.drag(p[0], p[1], p[2], p[3], n.frames);
     return ok();
+}
+
+std::string ScriptDriver::pinch(const ScriptLine& l) {
+    if (auto fault = wrongArgumentCount(l, 4)) return *fault;
+    float p[3];
+    if (auto fault = floatArgs(l, p, "X Y SCALE FRAMES")) return *fault;
+    // Spreading the fingers a hundred times apart or together is a typo, not a gesture.
+    if (p[2] < 0.01f || p[2] > 100.0f)
+        return error("pinch needs a scale from 0.01 to 100, got '" + l.words[2] + "'");
+    const auto n = gestureFrames(l, 3);
+    if (!n) return n.error;
+    m_app.pinch(p[0], p[1], p[2], n.frames);
+    return ok();
+}
+
+std::string ScriptDriver::wheel(const ScriptLine& l) {
+    if (auto fault = wrongArgumentCount(l, 3)) return *fault;
+    float p[3];
+    if (auto fault = floatArgs(l, p, "X Y DELTA")) return *fault;
+    m_app.scroll(p[0], p[1], p[2]);
+    return ok();
+}
+
+std::string ScriptDriver::key(const ScriptLine& l) {
+    static const std::pair<const char*, lb::Key> kKeys[] = {
+        {"+", lb::Key::Plus},        {"plus", lb::Key::Plus}, {"=", lb::Key::Equals},
+        {"equals", lb::Key::Equals}, {"-", lb::Key::Minus},   {"minus", lb::Key::Minus},
+    };
+    if (l.rest == "back" || l.rest == "escape") {
+        m_app.pressBack();
+        return ok();
+    }
+    for (const auto& [name, k] : kKeys) {
+        if (l.rest != name) continue;
+        m_app.pressKey(k);
+        return ok();
+    }
+    return error("key needs one of + plus = equals - minus back escape, got '" + l.rest + "'");
 }
 
 std::string ScriptDriver::back(const ScriptLine& l) {
@@ -242,7 +305,14 @@ std::string ScriptDriver::state(const ScriptLine& l) {
         w.null();
     w.key("components").beginArray();
     for (const auto& c : o->components()) w.value(c->typeName());
-    w.endArray().endObject();
+    w.endArray();
+    // The level's camera tells how far it is zoomed and where it looks.
+    if (const auto* camera = o->getComponent<PictureCamera>()) {
+        const lb::Vec2 centre = camera->viewCentre();
+        w.field("zoom", camera->zoom()).field("targetZoom", camera->targetZoom());
+        w.key("viewCentre").beginArray().value(centre.x).value(centre.y).endArray();
+    }
+    w.endObject();
     return w.str();
 }
 

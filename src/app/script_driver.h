@@ -45,6 +45,9 @@ private:
     std::string tapAt(const ScriptLine& l);
     std::string locate(const ScriptLine& l);
     std::string drag(const ScriptLine& l);
+    std::string pinch(const ScriptLine& l);
+    std::string wheel(const ScriptLine& l);
+    std::string key(const ScriptLine& l);
     std::string back(const ScriptLine& l);
     std::string state(const ScriptLine& l);
     std::string find(const ScriptLine& l);

@@ -381,6 +381,10 @@ void Level::showBackgroundLose() {
     }
 }
 
+bool Level::hasEnded() const {
+    return destroyed_count >= kFindsToWin || gameover;
+}
+
 void Level::missClick() {
     if (pause) return;
     playSoundByName("miss_click", 0.8f);

@@ -82,6 +82,8 @@ public:
     bool isGameOver() const { return gameover; }
     bool textItems() const { return isTextItems; }
     int finds() const { return destroyed_count; }
+    // Won or timed out: an end panel covers the picture for the rest of the scene.
+    bool hasEnded() const;
     int findsInBatch() const { return destroy_count; }
     size_t itemsNotDrawn() const { return items_1.size(); }
 

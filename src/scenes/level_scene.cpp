@@ -1,6 +1,6 @@
 // Builds the level scene: "GameManager" with the controller and the fader, the picture with
-// "pivot" over it, the side panel and buttons, the intro canvas, the pause overlay, the end
-// panels and the item, found-marker and hint templates.
+// "pivot" over it under the camera that zooms them, the side panel and buttons, the intro
+// canvas, the pause overlay, the end panels and the item, found-marker and hint templates.
 #include "scenes/level_scene.h"
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "level/camera_shake.h"
 #include "level/item.h"
 #include "level/level.h"
+#include "level/picture_camera.h"
 #include "level/rotate_hint.h"
 #include "level/star_controller.h"
 #include "menus/localized_text.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/particles.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "presentation/screen_fader.h"
@@ -246,13 +248,20 @@ void buildLevelScene(lb::Scene&) {
 
     // The play canvas: picture, items, overlay, side panel, timer and buttons.
     GameObject* play = &ui::makeCanvas("Canvas", 0, match)->gameObject();
-    Image* background = ui::makeImage(play, "background_level", kPictureSize, {}, kWhite);
-    // Taps on the picture that hit no item land here.
-    auto* missArea = background->gameObject().addComponent<Button>();
-    missArea->transition = lb::Transition::None;
-    bind(missArea, level, &Level::missClick);
+    // The camera over the picture: the view is the picture's frame; the picture, with
+    // everything on it, scales and moves inside the view. Taps on the picture that hit no
+    // item reach the camera, which tells a missed tap from the first half of a double tap.
+    GameObject* view = lb::createObject("level_camera", play);
+    ui::place(*view, kCentre, kPictureSize);
+    view->addComponent<lb::RectMask>();
+    auto* camera = view->addComponent<PictureCamera>();
+    GameObject* picture = lb::createObject("picture", view);
+    ui::place(*picture, kCentre, kPictureSize);
+    camera->picture = lb::Ref<GameObject>(picture);
+    camera->level = lb::Ref<Level>(level);
+    ui::makeImage(picture, "background_level", kPictureSize, {}, kWhite);
 
-    GameObject* pivot = lb::createObject("pivot", play);
+    GameObject* pivot = lb::createObject("pivot", picture);
     ui::place(*pivot, kCentre, kPictureSize);
 
     Image* overlay =

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -103,6 +105,37 @@ TEST(LookaboutBinary, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(a.status, 0) << a.err;
     EXPECT_NE(a.out.find("item_"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out);
+}
+
+TEST(LookaboutBinary, PinchWheelAndKeysZoomTheLevelCameraWhoseStateTellsZoomAndCentre) {
+    // After the intro: '+' to 2x about the middle, the wheel out to 1x, a pinch to 2x about a
+    // point right of the middle, so the view looks right of the picture's centre.
+    const std::string script =
+        "frames 240\nkey +\nframes 12\nstate level_camera\nwheel 960 540 -10\nframes 12\n"
+        "state level_camera\npinch 1260 540 2 10\nstate level_camera\n";
+    const GameRun r = runGame("--headless --level 1 --seed 5", script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> states;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("{\"name\":\"level_camera\"", 0) == 0) states.push_back(line);
+    ASSERT_EQ(states.size(), 3u) << r.out;
+    // The number after `"key":` (and after as many more commas as `skip` says).
+    auto number = [](const std::string& line, const std::string& key, int skip = 0) {
+        size_t at = line.find("\"" + key + "\":");
+        if (at == std::string::npos) return -1e9;
+        at += key.size() + 3;
+        if (line[at] == '[') ++at;
+        for (int i = 0; i < skip; ++i) at = line.find(',', at) + 1;
+        return std::strtod(line.c_str() + at, nullptr);
+    };
+    const double expected[3][4] = {{2, 2, 0, 0}, {1, 1, 0, 0}, {2, 2, 150, 0}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(number(states[k], "zoom"), expected[k][0], 1e-4) << states[k];
+        EXPECT_NEAR(number(states[k], "targetZoom"), expected[k][1], 1e-4) << states[k];
+        EXPECT_NEAR(number(states[k], "viewCentre"), expected[k][2], 1e-3) << states[k];
+        EXPECT_NEAR(number(states[k], "viewCentre", 1), expected[k][3], 1e-3) << states[k];
+    }
 }
 
 TEST(LookaboutBinary, BenchPrintsOneLineOfFiguresAndNothingElse) {

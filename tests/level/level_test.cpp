@@ -275,12 +275,15 @@ TEST_F(LevelTest, AMissedTapSoundsOnlyWhileTheLevelRuns) {
     starts();
     const lb::Vec2 empty = screenOf({0.0f, -420.0f});
     app.tapAt(empty.x, empty.y);
+    // A lone tap counts once no second tap can make it a double tap.
+    app.stepFrames(kDoubleTapFrames);
     auto played = starts();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].clip, "sounds/miss_click");
     EXPECT_FLOAT_EQ(played[0].volume, 0.8f);
     level().setPause(true);
     app.tapAt(empty.x, empty.y);
+    app.stepFrames(kDoubleTapFrames);
     level().missClick();
     EXPECT_TRUE(effects().empty());
 }

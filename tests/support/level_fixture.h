@@ -14,6 +14,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "platform/text/localization.h"
+#include "level/picture_camera.h"
 #include "support/temp_folder.h"
 
 class Level;
@@ -28,6 +29,11 @@ std::vector<GameObject*> activeHiddenItems(const HeadlessApp& app);
 
 class LevelFixture : public ::testing::Test {
 public:
+    // Frames at 1/60 s after which a tap on the picture can no longer become the first half
+    // of a double tap, so a tap that hit nothing has counted as a miss.
+    static constexpr int kDoubleTapFrames =
+        static_cast<int>(PictureCamera::kDoubleTapSeconds * 60.0f) + 2;
+
     // Twelve picture-mode items on a grid clear of the panel and the buttons; item i sits at
     // itemPosition(i).
     static std::string pictureLevel(const std::string& nameTerm = "lvl_forest", int items = 12);

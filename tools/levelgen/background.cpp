@@ -388,6 +388,38 @@ struct Painter {
             }
     }
 
+    // A board seen from a little above: a lit top face that things stand on, its front edge
+    // with grain, and the shadow it throws on the wall below.
+    void shelf(const Layer& l) {
+        const int x0 = std::clamp(int(l.numbers[0] * W()), 0, W()),
+                  x1 = std::clamp(int(l.numbers[1] * W()), 0, W());
+        const int y = rowOf(l.numbers[2]);
+        const int t = std::max(6, int(std::lround(l.numbers[3] * H())));
+        const int top = std::max(3, t * 2 / 5);
+        const Color k = col(l.colors[0]);
+        const uint32_t s = seed + 53;
+        const int shadow = std::max(8, t);
+        for (int yy = y + t; yy < std::min(H(), y + t + shadow); ++yy)
+            for (int x = x0; x < x1; ++x)
+                blend(c.at(x, yy), Color{0, 0, 0}, 0.3f * smooth(1 - float(yy - y - t) / shadow));
+        for (int yy = std::max(0, y); yy < std::min(H(), y + t); ++yy)
+            for (int x = x0; x < x1; ++x) {
+                float v;
+                if (yy < y + top) {
+                    v = 1.18f - 0.1f * float(yy - y) / float(top);  // top face, lit
+                } else {
+                    const float f = float(yy - y - top) / float(std::max(1, t - top));
+                    v = 0.86f - 0.18f * f;  // front edge, darker towards its lower rim
+                }
+                v *= 0.95f + 0.08f * valueNoise(x * 0.02f, yy * 0.4f, s) * 0.5f + 0.04f;
+                if (yy == y + top || x == x0 || x == x1 - 1) v *= 0.7f;
+                float* d = c.at(x, yy);
+                d[0] = clamp01(k.r * v);
+                d[1] = clamp01(k.g * v);
+                d[2] = clamp01(k.b * v);
+            }
+    }
+
     void vignette(const Layer& l) {
         const float strength = l.numbers[0];
         for (int y = 0; y < H(); ++y)
@@ -442,6 +474,10 @@ struct Painter {
             rect(l, true);
         else if (k == "vignette")
             vignette(l);
+        else if (k == "shelf")
+            shelf(l);
+        // sky, wall, water and ground name a region and paint nothing: the layers around
+        // them draw what the region looks like.
     }
 };
 }  // namespace

@@ -54,10 +54,18 @@ int Content::addEmoji(const std::string& text, const Names& names, const Image& 
     for (int l = 0; l < kLanguageCount; ++l) e.folded[size_t(l)] = foldCase(names[size_t(l)]);
     e.key = itemKey(names);
     e.groups = lookAlikes.groupsOf(e.text);
+    e.pose = poseOf(poses, e.text);
     e.sprite = Sprite::fromImage(picture);
     emoji.push_back(std::move(e));
     byText[emoji.back().text] = int(emoji.size() - 1);
     return int(emoji.size() - 1);
+}
+
+bool Content::hasHome(int theme, int e) const {
+    if (theme < 0 || theme >= int(themes.size())) return false;
+    for (const Region& r : themes[size_t(theme)].regions)
+        if (poseFits(emoji[size_t(e)].pose, r.kind)) return true;
+    return false;
 }
 
 SourcePaths defaultSources(const std::string& dataDir) {
@@ -73,7 +81,7 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
     bool ok = false;
     std::string text = readFile(themesPath, &ok);
     if (!ok) problems.push_back({themesPath, 0, "cannot read"});
-    content.themes = parseThemes(text, "data/themes.txt", problems);
+    content.themes = parseThemes(text, "data/themes.txt", problems, &content.poses);
     text = readFile(lookPath, &ok);
     if (!ok) problems.push_back({lookPath, 0, "cannot read"});
     content.lookAlikes.parse(text, "data/lookalikes.txt", problems);
@@ -130,6 +138,17 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         content.items.push_back(collect(t.items));
         content.clutter.push_back(collect(t.clutter));
         content.scenery.push_back(collect(t.scenery));
+        content.props.push_back(collect(t.props));
+        // Whatever the theme lists must have a place in its picture, or it would float.
+        const int theme = int(content.items.size()) - 1;
+        for (const std::vector<int>* list :
+             {&content.items.back(), &content.clutter.back(), &content.scenery.back()})
+            for (int e : *list)
+                if (!content.hasHome(theme, e))
+                    problems.push_back({"data/themes.txt", t.line,
+                                        content.emoji[size_t(e)].text + " (" +
+                                            poseName(content.emoji[size_t(e)].pose) +
+                                            ") has no region in theme " + t.id});
         std::vector<int> places;
         for (const std::string& p : t.places) {
             const Names* names = cldr.find(p);

@@ -19,6 +19,7 @@ struct Emoji {
     Names folded;             // names in lower case, for comparisons
     std::vector<int> groups;  // look-alike groups
     bool fitsPanel = true;    // every name fits the side panel in one line at readable size
+    Pose pose = Pose::Stand;  // how it is held in a picture
     Sprite sprite;
 };
 
@@ -33,8 +34,9 @@ struct Content {
     std::vector<Emoji> emoji;
     std::map<std::string, int> byText;
     std::vector<Place> places;
-    // Per theme: indices into emoji (items, clutter, scenery) and into places.
-    std::vector<std::vector<int>> items, clutter, scenery, themePlaces;
+    // Per theme: indices into emoji (items, clutter, scenery, props) and into places.
+    std::vector<std::vector<int>> items, clutter, scenery, props, themePlaces;
+    PoseTable poses;
     LookAlikes lookAlikes;
 
     int find(const std::string& text) const;
@@ -44,8 +46,11 @@ struct Content {
     bool sameName(int a, int b, int* language = nullptr) const;
     bool alike(int a, int b, int* group = nullptr) const;
 
-    // Adds an emoji (tests build small contents this way). Returns its index.
+    // Adds an emoji (tests build small contents this way). Returns its index. Its pose comes
+    // from poses as they stand at the call.
     int addEmoji(const std::string& text, const Names& names, const Image& picture);
+    // True when the theme has a region for the emoji's pose.
+    bool hasHome(int theme, int emoji) const;
 };
 
 struct SourcePaths {

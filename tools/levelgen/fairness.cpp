@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "scenes/level_layout.h"
 #include "util.h"
@@ -137,6 +138,48 @@ void checkVisibility(const LevelPlan& plan, const RenderedLevel& rendered, const
     }
 }
 
+void checkPlacements(const Content& content, const LevelPlan& plan, const std::string& file,
+                     Problems& problems) {
+    const int t = plan.settings.theme;
+    if (t < 0 || t >= int(content.themes.size())) return;
+    const Theme& theme = content.themes[size_t(t)];
+    for (const Piece& p : plan.pieces) {
+        if (p.item < 1) continue;
+        const Emoji& e = content.emoji[size_t(p.emoji)];
+        const int line = size_t(p.item) <= plan.file.items.size()
+                             ? lineOf(plan.file.items[size_t(p.item - 1)], size_t(p.item - 1))
+                             : p.item + 1;
+        const std::string what = itemText(size_t(p.item - 1)) + " " + e.text + ": ";
+        if (p.region < 0 || p.region >= int(theme.regions.size())) {
+            problems.push_back({file, line, what + "lies in no region of theme " + theme.id});
+            continue;
+        }
+        const std::string fault =
+            placementFault(e.sprite, p.place, e.pose, theme.regions[size_t(p.region)]);
+        if (!fault.empty())
+            problems.push_back({file, line,
+                                what + fault + " (data/themes.txt:" +
+                                    std::to_string(theme.regions[size_t(p.region)].line) + ")"});
+    }
+}
+
+void checkCopies(const Content& content, const LevelPlan& plan, const std::string& file,
+                 Problems& problems) {
+    const std::string picture = file.substr(0, file.rfind('/') + 1) + "background.jpg";
+    // Props are counted apart: a large shaded plant in front is no copy of a small one behind.
+    std::map<int, int> copies, props;
+    for (const Piece& p : plan.pieces)
+        if (p.item == 0) ++(p.role == Role::Prop ? props : copies)[p.emoji];
+    for (const auto* counts : {&copies, &props})
+        for (const auto& [emoji, n] : *counts)
+            if (n > kMaxCopies)
+                problems.push_back(
+                    {picture, 0,
+                     std::string(counts == &props ? "prop" : "decoy") + " picture " +
+                         content.emoji[size_t(emoji)].text + " is drawn " + std::to_string(n) +
+                         " times, at most " + std::to_string(kMaxCopies) + " copies are allowed"});
+}
+
 void checkSequence(const std::vector<SequenceEntry>& levels, Problems& problems) {
     for (size_t i = 1; i < levels.size(); ++i) {
         const SequenceEntry& a = levels[i - 1];
@@ -167,6 +210,8 @@ void checkPlan(const Content& content, const LevelPlan& plan, const RenderedLeve
     checkItemNames(plan.file, names, file, problems);
     checkDecoys(content, plan, file, problems);
     checkVisibility(plan, rendered, file, problems);
+    checkPlacements(content, plan, file, problems);
+    checkCopies(content, plan, file, problems);
     if (plan.settings.textMode)
         for (size_t i = 0; i < plan.targets.size(); ++i)
             if (!content.emoji[size_t(plan.targets[i])].fitsPanel)

@@ -33,6 +33,15 @@ void checkDecoys(const Content& content, const LevelPlan& plan, const std::strin
 void checkVisibility(const LevelPlan& plan, const RenderedLevel& rendered, const std::string& file,
                      Problems& problems);
 
+// Every item where its pose allows: in a region of its theme that fits it, standing ones on
+// their surface and upright within kStandTilt.
+void checkPlacements(const Content& content, const LevelPlan& plan, const std::string& file,
+                     Problems& problems);
+
+// No picture besides the items more than kMaxCopies times in one level.
+void checkCopies(const Content& content, const LevelPlan& plan, const std::string& file,
+                 Problems& problems);
+
 // Whole-pack rules: no two consecutive levels with the same name in any language, no two
 // text-mode levels in a row.
 struct SequenceEntry {

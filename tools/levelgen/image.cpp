@@ -139,32 +139,6 @@ Box placedBox(const Sprite& sprite, const Placement& p) {
     return {p.cx - ex, p.cy - ey, p.cx + ex, p.cy + ey};
 }
 
-void drawSprite(Canvas& canvas, const Sprite& sprite, const Placement& p, float opacity,
-                std::vector<int32_t>* ids, int32_t id, float idAlpha) {
-    rasterize(sprite, p, canvas.width, canvas.height, [&](int x, int y, const float* px) {
-        float* d = canvas.at(x, y);
-        const float a = px[3] * opacity;
-        d[0] = d[0] * (1 - a) + px[0] * opacity;
-        d[1] = d[1] * (1 - a) + px[1] * opacity;
-        d[2] = d[2] * (1 - a) + px[2] * opacity;
-        if (ids && a >= idAlpha) (*ids)[size_t(y) * canvas.width + x] = id;
-    });
-}
-
-void drawShadow(Canvas& canvas, const Sprite& sprite, const Placement& p, float strength) {
-    Placement q = p;
-    const float offset = std::max(2.0f, sprite.boxH * p.scale * 0.05f);
-    q.cx += offset;
-    q.cy += offset * 1.3f;
-    rasterize<true>(sprite, q, canvas.width, canvas.height, [&](int x, int y, const float* px) {
-        float* d = canvas.at(x, y);
-        const float k = 1.0f - px[3] * strength;
-        d[0] *= k;
-        d[1] *= k;
-        d[2] *= k;
-    });
-}
-
 Image renderAlone(const Sprite& sprite, const Placement& p, int padding) {
     Box b = placedBox(sprite, p);
     const int w = int(std::ceil(b.x1 - b.x0)) + 2 * padding;

@@ -71,12 +71,6 @@ Box placedBox(const Sprite& sprite, const Placement& p);
 template <bool AlphaOnly = false, class Fn>
 void rasterize(const Sprite& sprite, const Placement& p, int width, int height, Fn&& fn);
 
-// Draws the sprite over the canvas. When ids is given, every pixel it covers with alpha of at
-// least idAlpha gets id written, giving a map of who is on top where.
-void drawSprite(Canvas& canvas, const Sprite& sprite, const Placement& p, float opacity = 1.0f,
-                std::vector<int32_t>* ids = nullptr, int32_t id = 0, float idAlpha = 0.125f);
-// A soft dark copy under the sprite, offset down-right, so items sit on the picture.
-void drawShadow(Canvas& canvas, const Sprite& sprite, const Placement& p, float strength);
 // Renders the placed sprite alone into a tight RGBA image (for an item's panel picture).
 Image renderAlone(const Sprite& sprite, const Placement& p, int padding);
 

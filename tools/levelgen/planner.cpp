@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "render.h"
 #include "scenes/level_layout.h"
 #include "util.h"
 
@@ -38,10 +40,50 @@ std::vector<LevelSettings> planSequence(const Content& content, int count) {
 }
 
 Difficulty difficultyOf(int level) {
-    if (level <= 10) return {128.0f - level, 10.0f, 36 + 3 * level, 0.0f, 0.0f};
+    if (level <= 10)
+        return {128.0f - level, 10.0f, 24 + 2 * level, 0.0f, 1 + level / 5, 0.1f};
     const float d = std::clamp((level - 10) / 305.0f, 0.0f, 1.0f);
-    return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(70 + 170 * d)),
-            0.10f + 0.25f * d, 0.06f + 0.09f * d};
+    return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(44 + 40 * d)),
+            0.06f + 0.12f * d, 2 + int(std::lround(3 * d)), 0.25f + 0.55f * d};
+}
+
+RegionBox regionBox(const Region& r) {
+    const float W = float(ll::kPictureWidth), H = float(ll::kPictureHeight);
+    return {r.kind, r.x0 * W, r.y0 * H, r.x1 * W, r.y1 * H};
+}
+
+Pose poseIn(Pose pose, RegionKind kind) {
+    return pose == Pose::Lie && kind == RegionKind::Surface ? Pose::Stand : pose;
+}
+
+Anchor anchorOf(const Sprite& sprite, const Placement& p, Pose pose) {
+    if (pose != Pose::Stand) return {p.cx, p.cy};
+    const Box b = placedBox(sprite, p);
+    return {p.cx, b.y1};
+}
+
+std::string placementFault(const Sprite& sprite, const Placement& p, Pose pose,
+                           const Region& region) {
+    const RegionBox r = regionBox(region);
+    if (!poseFits(pose, region.kind))
+        return std::string("a thing that is to ") + poseName(pose) + " is placed in a " +
+               regionName(region.kind) + " region";
+    pose = poseIn(pose, region.kind);
+    const Anchor a = anchorOf(sprite, p, pose);
+    auto num = [](float v) { return std::to_string(int(std::lround(v))); };
+    const std::string at = num(a.x) + "," + num(a.y);
+    if (pose == Pose::Stand && std::abs(p.angle) > kStandTilt + 0.01f)
+        return "stands leaning " + num(p.angle) + " degrees, more than " + num(kStandTilt);
+    // The slack forgives the rounding of positions to what the layout file keeps.
+    if (a.x < r.x0 - kSurfaceSlack || a.x > r.x1 + kSurfaceSlack)
+        return "rests at " + at + ", beside its " + regionName(r.kind);
+    if (region.kind == RegionKind::Surface) {
+        if (std::abs(a.y - r.y0) > kSurfaceSlack)
+            return "rests at " + at + ", off the shelf line at y " + num(r.y0);
+    } else if (a.y < r.y0 - kSurfaceSlack || a.y > r.y1 + kSurfaceSlack) {
+        return "rests at " + at + ", outside its " + std::string(regionName(r.kind));
+    }
+    return {};
 }
 
 ItemArea touchArea(const Sprite& sprite, const Placement& p) {
@@ -63,6 +105,12 @@ ItemArea touchArea(const Sprite& sprite, const Placement& p) {
 }
 
 namespace {
+std::vector<int> candidatesFrom(const std::vector<int>& list, Rng& rng) {
+    std::vector<int> v = list;
+    rng.shuffle(v);
+    return v;
+}
+
 ll::Rect rectOf(const ItemArea& a) {
     return {a.x, a.y, a.w, a.h};
 }
@@ -80,15 +128,17 @@ bool areaAllowed(const ItemArea& a, const std::vector<ItemArea>& placed, int gap
     return true;
 }
 
-// Pixels of an item's picture and how many of them later pieces already cover.
+// Pixels of an item's picture and how many of them pieces drawn after it already cover.
 struct Coverage {
     int x0 = 0, y0 = 0, w = 0, h = 0;
     std::vector<uint8_t> mask;  // 1: item pixel, 2: item pixel covered
     int pixels = 0, covered = 0;
+    float key = 0;  // draw order of the item
 };
 
-Coverage coverageOf(const Sprite& s, const Placement& p) {
+Coverage coverageOf(const Sprite& s, const Placement& p, float key) {
     Coverage c;
+    c.key = key;
     const Box b = placedBox(s, p);
     c.x0 = std::max(0, int(b.x0) - 2);
     c.y0 = std::max(0, int(b.y0) - 2);
@@ -106,30 +156,136 @@ Coverage coverageOf(const Sprite& s, const Placement& p) {
     return c;
 }
 
-// Pixels of the item that the decoy would newly cover (commit marks them).
-int cover(Coverage& c, const Sprite& s, const Placement& p, float idAlpha, bool commit) {
-    const Box b = placedBox(s, p);
+// Pixels of the item that the piece would newly cover (commit marks them). The shadow counts.
+int cover(Coverage& c, const Sprite& s, const Piece& piece, bool commit) {
+    Box b = placedBox(s, piece.place);
+    b.y1 += b.y1 - b.y0;  // room for a shadow below
     if (b.x1 < c.x0 || b.y1 < c.y0 || b.x0 > c.x0 + c.w || b.y0 > c.y0 + c.h) return 0;
     int fresh = 0;
-    rasterize<true>(s, p, ll::kPictureWidth, ll::kPictureHeight,
-                    [&](int x, int y, const float* px) {
-                        if (px[3] < idAlpha) return;
-                        const int lx = x - c.x0, ly = y - c.y0;
-                        if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
-                        uint8_t& m = c.mask[size_t(ly) * c.w + lx];
-                        if (m == 1) {
-                            ++fresh;
-                            if (commit) m = 2;
-                        }
-                    });
+    forEachCoverPixel(s, piece, ll::kPictureWidth, ll::kPictureHeight, [&](int x, int y) {
+        const int lx = x - c.x0, ly = y - c.y0;
+        if (lx < 0 || ly < 0 || lx >= c.w || ly >= c.h) return;
+        uint8_t& m = c.mask[size_t(ly) * c.w + lx];
+        if (m == 1) {
+            ++fresh;
+            if (commit) m = 2;
+        }
+    });
     if (commit) c.covered += fresh;
     return fresh;
 }
 
-std::vector<int> candidatesFrom(const std::vector<int>& list, Rng& rng) {
-    std::vector<int> v = list;
-    rng.shuffle(v);
-    return v;
+// Draw order: sky, water and wall first, then the shelves from the top down, then the ground
+// from the horizon forward, and the foreground props last.
+float orderKey(RegionKind kind, float y) {
+    return float(int(kind)) * 10000.0f + y;
+}
+constexpr float kPropKey = 100000.0f;
+
+// Positions are kept at the precision the layout file writes them in, so that what the
+// validator reads back measures exactly as what the generator checked.
+Placement quantized(Placement p) {
+    p.cx = std::round(p.cx * 100.0f) / 100.0f;
+    p.cy = std::round(p.cy * 100.0f) / 100.0f;
+    p.scale = std::round(p.scale * 100000.0f) / 100000.0f;
+    p.angle = std::round(p.angle * 100.0f) / 100.0f;
+    return p;
+}
+
+struct Spot {
+    Placement place;
+    float key = 0;
+    float depth = 0.5f;  // 0 far, 1 near; only ground has depth
+};
+
+// A placement of the sprite in the region as its pose wants it. size is the longer side at
+// middle depth; far picks a depth towards the horizon (0: uniform).
+Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float lean, float far,
+            Rng& rng) {
+    pose = poseIn(pose, r.kind);
+    Spot spot;
+    Placement p;
+    p.cx = float(rng.range(r.x0, r.x1));
+    float scaleFactor = 1.0f;
+    if (r.kind == RegionKind::Ground) {
+        const float u = float(rng.uniform());
+        spot.depth = std::pow(u, 1.0f + 2.5f * far);
+        // Nearer is larger: from 0.72 at the horizon to 1.22 at the front of the ground.
+        scaleFactor = 0.72f + 0.5f * spot.depth;
+    } else if (r.kind == RegionKind::Surface) {
+        scaleFactor = float(rng.range(0.85, 1.05));
+    } else {
+        scaleFactor = float(rng.range(0.8, 1.05));
+    }
+    p.scale = s.scaleFor(size * scaleFactor);
+    switch (pose) {
+        case Pose::Stand: p.angle = float(rng.range(-1, 1)) * std::min(kStandTilt, lean); break;
+        case Pose::Lie: p.angle = float(rng.range(-180, 180)); break;
+        case Pose::Hang: p.angle = float(rng.range(-4, 4)); break;
+        default: p.angle = float(rng.range(-lean, lean)); break;
+    }
+    if (pose == Pose::Stand) {
+        const float baseY = r.kind == RegionKind::Surface
+                                ? r.y0 + float(rng.range(0, 1.5))
+                                : r.y0 + (r.y1 - r.y0) * spot.depth;
+        p.cy = 0;
+        const Box b = placedBox(s, p);
+        p.cy = baseY - b.y1;
+        p = quantized(p);
+        spot.key = orderKey(r.kind, anchorOf(s, p, pose).y);
+    } else {
+        p.cy = r.kind == RegionKind::Surface ? r.y0 - s.boxH * p.scale * 0.3f
+               : r.kind == RegionKind::Ground ? r.y0 + (r.y1 - r.y0) * spot.depth
+                                              : float(rng.range(r.y0, r.y1));
+        p = quantized(p);
+        spot.key = orderKey(r.kind, p.cy);
+    }
+    spot.place = p;
+    return spot;
+}
+
+ShadowKind shadowFor(Pose pose, RegionKind kind) {
+    pose = poseIn(pose, kind);
+    if (pose == Pose::Stand) return ShadowKind::Contact;
+    if (pose == Pose::Lie || pose == Pose::Hang) return ShadowKind::Drop;
+    return kind == RegionKind::Wall ? ShadowKind::Drop : ShadowKind::None;
+}
+
+// Regions the pose fits, with weights by how much room they give.
+struct Homes {
+    std::vector<int> regions;
+    std::vector<float> weights;
+    float total = 0;
+    int pick(Rng& rng) const {
+        float u = float(rng.uniform()) * total;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            if (u < weights[i]) return regions[i];
+            u -= weights[i];
+        }
+        return regions.empty() ? -1 : regions.back();
+    }
+};
+
+Homes homesOf(const Theme& theme, Pose pose) {
+    Homes h;
+    for (size_t i = 0; i < theme.regions.size(); ++i) {
+        const Region& r = theme.regions[i];
+        if (!poseFits(pose, r.kind)) continue;
+        const float w = (r.x1 - r.x0) * (r.kind == RegionKind::Surface ? 0.2f
+                                                                       : std::max(0.1f, r.y1 - r.y0));
+        h.regions.push_back(int(i));
+        h.weights.push_back(w);
+        h.total += w;
+    }
+    return h;
+}
+
+float overlapShare(const Box& a, const Box& b) {
+    const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+    const float h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    if (w <= 0 || h <= 0) return 0;
+    const float area = std::min((a.x1 - a.x0) * (a.y1 - a.y0), (b.x1 - b.x0) * (b.y1 - b.y0));
+    return area > 0 ? w * h / area : 1;
 }
 }  // namespace
 
@@ -140,12 +296,19 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     const Difficulty diff = difficultyOf(settings.number);
     const int W = ll::kPictureWidth, H = ll::kPictureHeight;
     const int t = settings.theme;
+    const Theme& theme = content.themes[size_t(t)];
+    const Sprite& (*spriteOf)(const Content&, int) = [](const Content& c, int e) -> const Sprite& {
+        return c.emoji[size_t(e)].sprite;
+    };
+    auto poseOfEmoji = [&](int e) { return content.emoji[size_t(e)].pose; };
 
-    // Items: from the theme first, then from every theme, never two a player could confuse.
+    // Items: from the theme first, then from every theme, never two a player could confuse,
+    // and only what this picture has a place for.
     auto choose = [&](const std::vector<int>& from) {
         for (int e : candidatesFrom(from, rng)) {
             if (int(plan.targets.size()) == kItemsPerLevel) return;
             if (settings.textMode && !content.emoji[size_t(e)].fitsPanel) continue;
+            if (!content.hasHome(t, e)) continue;
             bool clash = false;
             for (int o : plan.targets) clash = clash || content.confusable(e, o);
             if (!clash) plan.targets.push_back(e);
@@ -162,119 +325,199 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     }
 
     // Decoys: the rest of the theme that nobody could take for an item.
-    auto decoysFrom = [&](const std::vector<std::vector<int>>& lists) {
-        std::vector<int> out;
-        for (const std::vector<int>* l : {&lists[size_t(t)]})
-            for (int e : *l) {
-                bool clash = false;
-                for (int o : plan.targets) clash = clash || content.confusable(e, o);
-                if (!clash && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-            }
-        return out;
-    };
-    std::vector<int> clutter = decoysFrom(content.items);
-    for (int e : decoysFrom(content.clutter))
-        if (std::find(clutter.begin(), clutter.end(), e) == clutter.end()) clutter.push_back(e);
-    std::vector<int> scenery = decoysFrom(content.scenery);
-
-    // Large scenery first, then clutter below the items.
-    if (!scenery.empty()) {
-        const int n = 2 + int(rng.below(3));
-        for (int i = 0; i < n; ++i) {
-            Piece p;
-            p.emoji = scenery[rng.below(uint32_t(scenery.size()))];
-            const Sprite& s = content.emoji[size_t(p.emoji)].sprite;
-            p.place = {float(rng.range(0, W)), float(rng.range(H * 0.25, H * 0.95)),
-                       s.scaleFor(float(rng.range(230, 330))), float(rng.range(-6, 6))};
-            p.shadow = false;
-            p.opacity = 0.92f;
-            plan.pieces.push_back(p);
+    auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& out) {
+        for (int e : list) {
+            bool clash = !content.hasHome(t, e);
+            for (int o : plan.targets) clash = clash || content.confusable(e, o);
+            if (!clash && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
         }
-    }
-    auto decoyPlacement = [&](int e) {
-        const Sprite& s = content.emoji[size_t(e)].sprite;
-        const float size = std::max(48.0f, diff.targetSize * float(rng.range(0.7, 1.45)));
-        const float spread = settings.number <= 10
-                                 ? 35.0f
-                                 : 50.0f + 130.0f * std::min(1.0f, settings.number / 200.0f);
-        const float angle = rng.uniform() < 0.45
-                                ? float(rng.range(-diff.targetAngle, diff.targetAngle))
-                                : float(rng.range(-spread, spread));
-        return Placement{float(rng.range(-30, W + 30)), float(rng.range(-30, H + 30)),
-                         s.scaleFor(size), angle};
     };
-    const int over = clutter.empty() ? 0 : int(std::lround(diff.decoys * diff.overShare));
-    const int under = clutter.empty() ? 0 : diff.decoys - over;
-    for (int i = 0; i < under; ++i) {
-        Piece p;
-        p.emoji = clutter[rng.below(uint32_t(clutter.size()))];
-        p.place = decoyPlacement(p.emoji);
-        plan.pieces.push_back(p);
+    std::vector<int> pool, scenery, props;
+    unlikeTargets(content.items[size_t(t)], pool);
+    unlikeTargets(content.clutter[size_t(t)], pool);
+    unlikeTargets(content.scenery[size_t(t)], scenery);
+    for (int e : content.props[size_t(t)]) {
+        bool clash = false;
+        for (int o : plan.targets) clash = clash || content.confusable(e, o);
+        if (!clash) props.push_back(e);
     }
+    std::map<int, int> copies;  // pieces per picture, items and props aside
+    std::map<int, int> propCopies;
 
-    // Items, spread over the free part of the picture (best of many candidates).
+    struct Planned {
+        Piece piece;
+        float key;
+    };
+    std::vector<Planned> planned;
+
+    // Items, spread over their regions (best of many candidates), farther back as levels rise.
     std::vector<ItemArea> areas;
     std::vector<Coverage> coverage;
-    std::vector<Placement> itemPlaces;
     for (int k = 0; k < int(plan.targets.size()); ++k) {
-        const Sprite& s = content.emoji[size_t(plan.targets[size_t(k)])].sprite;
+        const int e = plan.targets[size_t(k)];
+        const Sprite& s = spriteOf(content, e);
+        const Pose pose = poseOfEmoji(e);
+        const Homes homes = homesOf(theme, pose);
         float best = -1;
-        Placement bestPlace;
+        Spot bestSpot;
+        int bestRegion = -1;
         ItemArea bestArea;
-        for (int attempt = 0; attempt < 2000 && !(best >= 0 && attempt >= 60); ++attempt) {
-            const float size = diff.targetSize * float(rng.range(0.9, 1.1));
-            Placement p{float(rng.range(0, W)), float(rng.range(0, H)), s.scaleFor(size),
-                        float(rng.range(-diff.targetAngle, diff.targetAngle))};
-            ItemArea a = touchArea(s, p);
+        for (int attempt = 0; attempt < 2500 && !(best >= 0 && attempt >= 80); ++attempt) {
+            const int region = homes.pick(rng);
+            if (region < 0) break;
+            const RegionBox r = regionBox(theme.regions[size_t(region)]);
+            const float size = diff.targetSize * float(rng.range(0.92, 1.08));
+            const Spot spot = spotIn(s, pose, r, size, diff.targetAngle, diff.depth, rng);
+            ItemArea a = touchArea(s, spot.place);
             if (!areaAllowed(a, areas, 12)) continue;
-            float nearest = 1e9f;
+            float nearest = 600;
             for (const ItemArea& o : areas)
                 nearest = std::min(nearest, std::hypot(float(o.x - a.x), float(o.y - a.y)));
-            if (nearest > best) {
-                best = nearest;
-                bestPlace = p;
+            // Spread first; among spread-out places, farther back as the levels rise.
+            const float score = nearest * (1.0f - 0.5f * diff.depth * spot.depth);
+            if (score > best) {
+                best = score;
+                bestSpot = spot;
+                bestRegion = region;
                 bestArea = a;
             }
         }
         if (best < 0) break;  // no room: the fairness check reports the missing item
-        bestArea.term = content.emoji[size_t(plan.targets[size_t(k)])].key;
+        bestArea.term = content.emoji[size_t(e)].key;
         areas.push_back(bestArea);
-        itemPlaces.push_back(bestPlace);
-        coverage.push_back(coverageOf(s, bestPlace));
-    }
-    // Items are drawn in a shuffled order so the list order tells nothing.
-    std::vector<int> drawOrder(areas.size());
-    for (size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = int(i);
-    rng.shuffle(drawOrder);
-    for (int k : drawOrder) {
         Piece p;
-        p.emoji = plan.targets[size_t(k)];
-        p.place = itemPlaces[size_t(k)];
+        p.emoji = e;
+        p.place = bestSpot.place;
         p.item = k + 1;
-        plan.pieces.push_back(p);
+        p.region = bestRegion;
+        p.shadow = shadowFor(pose, theme.regions[size_t(bestRegion)].kind);
+        planned.push_back({p, bestSpot.key});
+        coverage.push_back(coverageOf(s, p.place, bestSpot.key));
     }
 
-    // Clutter above the items, each piece kept only while every item stays visible enough.
-    for (int i = 0; i < over; ++i) {
-        const int e = clutter[rng.below(uint32_t(clutter.size()))];
-        const Sprite& s = content.emoji[size_t(e)].sprite;
-        for (int attempt = 0; attempt < 6; ++attempt) {
-            const Placement p = decoyPlacement(e);
-            bool ok = true;
-            for (Coverage& c : coverage) {
-                const int fresh = cover(c, s, p, 0.125f, false);
-                if (fresh && float(c.covered + fresh) > diff.maxCover * float(c.pixels)) ok = false;
-                if (!ok) break;
-            }
-            if (!ok) continue;
-            for (Coverage& c : coverage) cover(c, s, p, 0.125f, true);
-            Piece piece;
-            piece.emoji = e;
-            piece.place = p;
-            plan.pieces.push_back(piece);
+    // Would this piece, drawn at key, keep every item visible enough? commit records it.
+    auto fits = [&](const Piece& piece, float key, float maxCover, bool commit, int* covered) {
+        const Sprite& s = spriteOf(content, piece.emoji);
+        int total = 0;
+        for (Coverage& c : coverage) {
+            if (key < c.key) continue;  // drawn before the item: behind it
+            const int fresh = cover(c, s, piece, commit);
+            if (!commit && fresh && float(c.covered + fresh) > maxCover * float(c.pixels))
+                return false;
+            total += fresh;
+        }
+        if (covered) *covered = total;
+        return true;
+    };
+
+    // Large scenery standing far back on the ground.
+    std::vector<int> grounds;
+    for (size_t i = 0; i < theme.regions.size(); ++i)
+        if (theme.regions[i].kind == RegionKind::Ground) grounds.push_back(int(i));
+    if (!scenery.empty() && !grounds.empty()) {
+        const int n = 2 + int(rng.below(2));
+        for (int i = 0; i < n; ++i) {
+            Piece p;
+            p.emoji = scenery[rng.below(uint32_t(scenery.size()))];
+            if (copies[p.emoji] >= kMaxCopies) continue;
+            p.region = grounds[rng.below(uint32_t(grounds.size()))];
+            RegionBox r = regionBox(theme.regions[size_t(p.region)]);
+            r.y1 = r.y0 + (r.y1 - r.y0) * 0.12f;  // just below the horizon
+            const Sprite& s = spriteOf(content, p.emoji);
+            Spot spot = spotIn(s, Pose::Stand, r, float(rng.range(220, 320)), 3, 0, rng);
+            p.place = spot.place;
+            p.role = Role::Scenery;
+            p.shadow = ShadowKind::Contact;
+            p.shade = 0.92f;
+            if (!fits(p, spot.key, diff.maxCover, false, nullptr)) continue;
+            fits(p, spot.key, diff.maxCover, true, nullptr);
+            ++copies[p.emoji];
+            planned.push_back({p, spot.key});
+        }
+    }
+
+    // Decoys: every picture of the pool once before any twice, at most kMaxCopies of one.
+    std::vector<int> slots;
+    {
+        std::vector<int> order = pool;
+        rng.shuffle(order);
+        for (int round = 0; round < kMaxCopies; ++round)
+            for (int e : order)
+                if (copies[e] + round < kMaxCopies) slots.push_back(e);
+    }
+    const int decoys = std::min<int>(diff.decoys, int(slots.size()));
+    std::vector<Box> decoyBoxes;
+    for (int i = 0; i < decoys; ++i) {
+        const int e = slots[size_t(i)];
+        const Sprite& s = spriteOf(content, e);
+        const Pose pose = poseOfEmoji(e);
+        const Homes homes = homesOf(theme, pose);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const int region = homes.pick(rng);
+            if (region < 0) break;
+            const RegionBox r = regionBox(theme.regions[size_t(region)]);
+            const float size = std::max(48.0f, diff.targetSize * float(rng.range(0.8, 1.3)));
+            const Spot spot = spotIn(s, pose, r, size, diff.targetAngle, 0, rng);
+            Piece p;
+            p.emoji = e;
+            p.place = spot.place;
+            p.region = region;
+            p.shadow = shadowFor(pose, r.kind);
+            // Decoys keep mostly apart, so the picture reads as things, not a heap.
+            const Box b = placedBox(s, p.place);
+            bool crowded = false;
+            for (const Box& o : decoyBoxes) crowded = crowded || overlapShare(b, o) > 0.3f;
+            if (crowded && attempt < 12) continue;
+            if (!fits(p, spot.key, diff.maxCover, false, nullptr)) continue;
+            fits(p, spot.key, diff.maxCover, true, nullptr);
+            decoyBoxes.push_back(b);
+            ++copies[e];
+            planned.push_back({p, spot.key});
             break;
         }
     }
+
+    // Foreground props rising from the bottom edge (or hanging from the top), in the shade;
+    // from level 11 on they look for items to half hide.
+    for (int i = 0; i < diff.props && !props.empty(); ++i) {
+        const int e = props[rng.below(uint32_t(props.size()))];
+        if (propCopies[e] >= kMaxCopies) continue;
+        const Sprite& s = spriteOf(content, e);
+        const Pose pose = poseOfEmoji(e);
+        Piece bestPiece;
+        int bestCover = -1;
+        for (int attempt = 0; attempt < 24; ++attempt) {
+            Piece p;
+            p.emoji = e;
+            p.role = Role::Prop;
+            p.shade = 0.72f;
+            const float size = float(rng.range(260, 420));
+            p.place.scale = s.scaleFor(size);
+            p.place.angle = float(rng.range(-6, 6));
+            p.place.cx = float(rng.range(0, W));
+            const float half = s.boxH * p.place.scale * 0.5f;
+            const bool top = pose == Pose::Hang || pose == Pose::Fly;
+            // Cut by the picture's edge, as if the player looked past it.
+            p.place.cy = top ? half * float(rng.range(-0.2, 0.4))
+                             : H - half * float(rng.range(-0.2, 0.4));
+            p.place = quantized(p.place);
+            int covered = 0;
+            if (!fits(p, kPropKey, diff.maxCover, false, &covered)) continue;
+            if (settings.number <= 10) covered = 0;
+            if (covered > bestCover) {
+                bestCover = covered;
+                bestPiece = p;
+            }
+        }
+        if (bestCover < 0) continue;
+        fits(bestPiece, kPropKey, diff.maxCover, true, nullptr);
+        ++propCopies[e];
+        planned.push_back({bestPiece, kPropKey});
+    }
+
+    std::stable_sort(planned.begin(), planned.end(),
+                     [](const Planned& a, const Planned& b) { return a.key < b.key; });
+    for (const Planned& p : planned) plan.pieces.push_back(p.piece);
 
     plan.file.nameTerm = settings.place >= 0 ? content.places[size_t(settings.place)].key : "";
     plan.file.textMode = settings.textMode;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content.h"
@@ -25,13 +26,29 @@ struct LevelSettings {
 // theme twice in a row; every third level is in text mode.
 std::vector<LevelSettings> planSequence(const Content& content, int count);
 
+// What a piece is there for. Items to find are the pieces with item >= 1.
+enum class Role { Decoy, Scenery, Prop };
+
+// How a piece darkens what lies under it: not at all, a soft offset copy (things that lie or
+// hang), or a soft oval under its base (things that stand).
+enum class ShadowKind { None, Drop, Contact };
+
+// A standing piece leans by at most this many degrees.
+inline constexpr float kStandTilt = 10.0f;
+// At most this many pieces of one picture besides the items, so a level is not a crowd of one
+// decoy.
+inline constexpr int kMaxCopies = 3;
+
 // One picture drawn into the level: an item to find (item 1..12) or a decoy (item 0).
 struct Piece {
     int emoji = 0;
     Placement place;
     int item = 0;
     float opacity = 1.0f;
-    bool shadow = true;
+    ShadowKind shadow = ShadowKind::None;
+    Role role = Role::Decoy;
+    int region = -1;     // index into the theme's regions; -1 for props in the foreground
+    float shade = 1.0f;  // colour factor: props in the foreground are in the shade
 };
 
 struct LevelPlan {
@@ -43,13 +60,38 @@ struct LevelPlan {
 
 // Difficulty knobs as they grow with the level number; levels 1..10 are easy.
 struct Difficulty {
-    float targetSize;   // longer side of an item's picture, pixels
-    float targetAngle;  // items lean up to this many degrees
-    int decoys;         // clutter pieces
-    float overShare;    // share of the clutter drawn above the items
+    float targetSize;   // longer side of an item's picture at middle depth, pixels
+    float targetAngle;  // things that fly, hang or swim lean up to this many degrees
+    int decoys;         // decoy pieces (fewer when the theme has too few pictures for them)
     float maxCover;     // the planner keeps each item at least 1 - maxCover visible
+    int props;          // foreground props
+    float depth;        // 0: items anywhere in depth; towards 1: mostly far back
 };
 Difficulty difficultyOf(int level);
+
+// Picture pixels of a theme region (x0 <= x1, y0 <= y1; a surface has y0 == y1).
+struct RegionBox {
+    RegionKind kind;
+    float x0, y0, x1, y1;
+};
+RegionBox regionBox(const Region& r);
+
+// The pose as a region holds it: a flat thing on a shelf is seen edge on and rests on its
+// lower edge, as a standing thing does.
+Pose poseIn(Pose pose, RegionKind kind);
+
+// Where a placed piece rests: the middle of its base for things that stand, else its centre.
+struct Anchor {
+    float x, y;
+};
+Anchor anchorOf(const Sprite& sprite, const Placement& p, Pose pose);
+
+// Why a piece is not where its pose allows, or empty when it is. A standing piece's base must
+// lie on its surface (within kSurfaceSlack pixels) or in its ground area, upright within
+// kStandTilt; others must have their anchor inside their region.
+inline constexpr float kSurfaceSlack = 3.0f;
+std::string placementFault(const Sprite& sprite, const Placement& p, Pose pose,
+                           const Region& region);
 
 // The touch area of a placed picture: its box with a margin, in pivot coordinates.
 ItemArea touchArea(const Sprite& sprite, const Placement& p);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "catalog.h"
 #include "util.h"
 
 namespace levelgen {
@@ -33,7 +34,16 @@ constexpr Kind kLayerKinds[] = {
     {"rect", "nnnnc"},       // x0 y0 x1 y1 color (fractions)
     {"frame", "nnnnnc"},     // x0 y0 x1 y1 thickness color: an outlined box (window, shelf)
     {"vignette", "n"},       // strength
+    // Regions: where the items of a level may go (see planner.cpp).
+    {"sky", "nnnn"},     // x0 y0 x1 y1: things fly here
+    {"wall", "nnnn"},    // x0 y0 x1 y1: things hang or fly here
+    {"water", "nnnn"},   // x0 y0 x1 y1: things swim here
+    {"ground", "nnnn"},  // x0 y0 x1 y1: floor or ground seen in depth, y0 its far edge
+    {"shelf", "nnnnc"},  // x0 x1 y thickness color: a board painted here that things stand on
 };
+
+constexpr const char* kRegionNames[] = {"sky", "wall", "water", "shelf", "ground"};
+constexpr const char* kPoseNames[] = {"stand", "lie", "fly", "hang", "swim"};
 
 bool parseColor(std::string_view t, Color& c) {
     if (t.size() != 7 || t[0] != '#') return false;
@@ -70,6 +80,37 @@ std::vector<std::string> words(std::string_view rest) {
 }
 }  // namespace
 
+bool poseFits(Pose pose, RegionKind kind) {
+    switch (pose) {
+        case Pose::Stand: return kind == RegionKind::Surface || kind == RegionKind::Ground;
+        case Pose::Lie: return kind == RegionKind::Surface || kind == RegionKind::Ground;
+        case Pose::Fly: return kind == RegionKind::Sky || kind == RegionKind::Wall;
+        case Pose::Hang: return kind == RegionKind::Wall || kind == RegionKind::Sky;
+        case Pose::Swim: return kind == RegionKind::Water;
+    }
+    return false;
+}
+
+const char* regionName(RegionKind kind) {
+    return kRegionNames[int(kind)];
+}
+const char* poseName(Pose pose) {
+    return kPoseNames[int(pose)];
+}
+bool regionKindOf(std::string_view name, RegionKind& kind) {
+    for (int k = 0; k < int(std::size(kRegionNames)); ++k)
+        if (name == kRegionNames[k]) {
+            kind = RegionKind(k);
+            return true;
+        }
+    return false;
+}
+
+Pose poseOf(const PoseTable& poses, std::string_view emoji) {
+    auto it = poses.find(stripVariation(emoji));
+    return it == poses.end() ? Pose::Stand : it->second;
+}
+
 const char* layerSignature(std::string_view kind) {
     for (const Kind& k : kLayerKinds)
         if (kind == k.name) return k.signature;
@@ -77,7 +118,7 @@ const char* layerSignature(std::string_view kind) {
 }
 
 std::vector<Theme> parseThemes(std::string_view text, const std::string& fileName,
-                               Problems& problems) {
+                               Problems& problems, PoseTable* poses) {
     std::vector<Theme> themes;
     bool open = false;
     std::vector<std::string> lines = split(text, '\n');
@@ -112,6 +153,22 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
             open = true;
             continue;
         }
+        if (head == "pose" && !open) {
+            std::vector<std::string> w = words(rest);
+            int pose = -1;
+            for (int k = 0; k < int(std::size(kPoseNames)) && !w.empty(); ++k)
+                if (w[0] == kPoseNames[k]) pose = k;
+            if (pose < 0) {
+                problem(i, "expected \"pose <stand|lie|fly|hang|swim> <emoji>...\"");
+                continue;
+            }
+            for (size_t k = 1; k < w.size(); ++k) {
+                const std::string e = stripVariation(w[k]);
+                if (poses && !poses->emplace(e, Pose(pose)).second)
+                    problem(i, e + " has a pose already");
+            }
+            continue;
+        }
         if (!open) {
             problem(i, "\"" + std::string(head) + "\" outside a theme");
             continue;
@@ -121,11 +178,15 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
             if (t.places.empty()) problem(i, "theme \"" + t.id + "\" has no place");
             if (t.items.size() < 12) problem(i, "theme \"" + t.id + "\" has fewer than 12 items");
             if (t.layers.empty()) problem(i, "theme \"" + t.id + "\" has no background layer");
+            if (t.regions.empty())
+                problem(i, "theme \"" + t.id + "\" names no region for its items");
             open = false;
-        } else if (head == "place" || head == "items" || head == "clutter" || head == "scenery") {
+        } else if (head == "place" || head == "items" || head == "clutter" || head == "scenery" ||
+                   head == "props") {
             std::vector<std::string>& list = head == "place"     ? t.places
                                              : head == "items"   ? t.items
                                              : head == "clutter" ? t.clutter
+                                             : head == "props"   ? t.props
                                                                  : t.scenery;
             for (std::string& w : words(rest)) list.push_back(std::move(w));
         } else if (const char* sig = layerSignature(head)) {
@@ -157,6 +218,31 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
                     else
                         problem(i, "argument " + std::to_string(a + 1) + " of " +
                                        std::string(head) + " is not a number");
+                }
+            }
+            RegionKind kind;
+            if (ok && head == "shelf") {
+                // x0 x1 y thickness: things stand a quarter into the board's top face.
+                const float* n = layer.numbers.data();
+                Region r{RegionKind::Surface, n[0], n[2] + n[3] * 0.25f, n[1],
+                         n[2] + n[3] * 0.25f, layer.line};
+                if (!(r.x0 >= 0 && r.x0 < r.x1 && r.x1 <= 1 && r.y0 > 0 && r.y0 < 1 && n[3] > 0)) {
+                    problem(i, "shelf needs 0 <= x0 < x1 <= 1, y inside the picture and a thickness");
+                    ok = false;
+                } else {
+                    layer.region = int(t.regions.size());
+                    t.regions.push_back(r);
+                }
+            } else if (ok && regionKindOf(head, kind)) {
+                const float* n = layer.numbers.data();
+                Region r{kind, n[0], n[1], n[2], n[3], layer.line};
+                if (!(r.x0 >= 0 && r.x0 < r.x1 && r.x1 <= 1 && r.y0 >= 0 && r.y0 < r.y1 &&
+                      r.y1 <= 1)) {
+                    problem(i, std::string(head) + " needs 0 <= x0 < x1 <= 1 and 0 <= y0 < y1 <= 1");
+                    ok = false;
+                } else {
+                    layer.region = int(t.regions.size());
+                    t.regions.push_back(r);
                 }
             }
             if (ok) t.layers.push_back(std::move(layer));

@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
+
 #include "platform/input/input.h"
 
 namespace lb {
@@ -11,6 +13,24 @@ namespace {
 // Mouse and fingers get different ids; a finger id from SDL is any 64-bit value.
 int fingerPointer(SDL_FingerID id) {
     return 1 + static_cast<int>(static_cast<uint64_t>(id) & 0x3FFFFFFF);
+}
+
+// '+' lies on its own key in some layouts and on shifted '=' in others; the number pad has both
+// signs.
+std::optional<Key> keyOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return Key::Plus;
+        case SDLK_EQUALS:
+        case SDLK_KP_EQUALS:
+            return Key::Equals;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::Minus;
+        default:
+            return std::nullopt;
+    }
 }
 }  // namespace
 
@@ -64,6 +84,12 @@ bool translateSdlEvent(const SDL_Event& event, InputSystem& input, int screenWid
                           event.tfinger.y * static_cast<float>(screenHeight)};
             break;
         case SDL_KEYDOWN:
+            if (const std::optional<Key> key = keyOf(event.key.keysym.sym)) {
+                // Held, these step on as the system repeats them.
+                e.kind = InputEvent::Kind::KeyDown;
+                e.key = *key;
+                break;
+            }
             if (event.key.repeat) return true;
             if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK)
                 return false;

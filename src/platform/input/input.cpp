@@ -1,5 +1,6 @@
 // Gestures from pointer events: a press and release without a drag is a tap that clicks the
-// control under it; movement past the threshold is a drag for the nearest scroll view.
+// control under it; movement past the threshold is a drag for the nearest scroll view; a
+// second finger makes a pinch for the nearest handler that takes one.
 #include "platform/input/input.h"
 
 #include <algorithm>
@@ -71,6 +72,12 @@ std::vector<RaycastHit> raycastUi(Vec2 screen) {
 bool Input::backKeyDown() {
     return g_current && g_current->backKeyDown();
 }
+bool Input::keyDown(Key key) {
+    return g_current && g_current->keyDown(key);
+}
+bool Input::pinching() {
+    return g_current && g_current->pinching();
+}
 bool Input::pointerHeld() {
     return g_current && g_current->pointerHeld();
 }
@@ -117,8 +124,13 @@ float InputSystem::dragThreshold() const {
     return std::max(10.0f, shorter * 0.012f);
 }
 
+bool InputSystem::keyDown(Key key) const {
+    return std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end();
+}
+
 void InputSystem::processInput() {
     m_back = false;
+    m_keys.clear();
     m_wentDown = false;
     m_wentUp = false;
     m_tapped = false;
@@ -147,13 +159,19 @@ void InputSystem::handle(const InputEvent& e) {
         case InputEvent::Kind::BackKey:
             m_back = true;
             break;
+        case InputEvent::Kind::KeyDown:
+            m_keys.push_back(e.key);
+            break;
     }
 }
 
 void InputSystem::press(const InputEvent& e) {
-    // One pointer at a time: a second finger while one is down is ignored.
-    if (m_pointerId != -1) return;
+    if (m_pointerId != -1) {
+        pressSecond(e);
+        return;
+    }
     m_pointerId = e.pointerId;
+    m_spent = false;
     m_held = true;
     m_wentDown = true;
     m_dragging = false;
@@ -173,9 +191,14 @@ void InputSystem::move(const InputEvent& e) {
         m_position = e.position;  // a mouse moving without a button
         return;
     }
+    if (m_pinching) {
+        moveInPinch(e);
+        return;
+    }
     if (e.pointerId != m_pointerId) return;
     PointerEvent pe{e.pointerId, e.position, m_pressPosition, e.position - m_position, 0.0f};
     m_position = e.position;
+    if (m_spent) return;
     if (!m_dragging) {
         const Vec2 d = e.position - m_pressPosition;
         if (std::sqrt(d.x * d.x + d.y * d.y) <= dragThreshold()) return;
@@ -192,12 +215,20 @@ void InputSystem::move(const InputEvent& e) {
 }
 
 void InputSystem::release(const InputEvent& e) {
+    if (m_pinching) {
+        releaseInPinch(e);
+        return;
+    }
     if (m_pointerId == -1 || e.pointerId != m_pointerId) return;
     PointerEvent pe{e.pointerId, e.position, m_pressPosition, e.position - m_position, 0.0f};
     m_position = e.position;
     m_held = false;
     m_wentUp = true;
     m_pointerId = -1;
+    if (m_spent) {
+        m_spent = false;
+        return;
+    }
     if (auto* h = handlerOf<PointerPressHandler>(m_pressHandler)) h->onPointerUp(pe);
     m_pressHandler = nullptr;
     if (m_dragging) {
@@ -222,6 +253,74 @@ void InputSystem::release(const InputEvent& e) {
         }
     }
     m_clickTarget = nullptr;
+}
+
+void InputSystem::pressSecond(const InputEvent& e) {
+    // Two fingers at most, and only where something takes a pinch: elsewhere (a list, a
+    // button) the second finger is ignored and the first goes on as before.
+    if (m_pinching || m_spent || e.pointerId == m_pointerId) return;
+    Component* target = nearest<PinchHandler>(m_pressObject.get());
+    if (!target) return;
+    const PointerEvent pe{m_pointerId, m_position, m_pressPosition, {}, 0.0f};
+    // The first finger's press can no longer tap, nor go on dragging.
+    m_clickTarget = nullptr;
+    if (auto* h = handlerOf<PointerPressHandler>(m_pressHandler)) h->onPointerUp(pe);
+    m_pressHandler = nullptr;
+    if (m_dragging) {
+        if (auto* h = handlerOf<DragHandler>(m_dragTarget)) h->onEndDrag(pe);
+        m_dragTarget = nullptr;
+        m_dragging = false;
+    }
+    m_pinching = true;
+    m_secondId = e.pointerId;
+    m_secondPosition = e.position;
+    m_pinchTarget = target;
+    const Vec2 d = m_secondPosition - m_position;
+    m_pinchSpread = std::sqrt(d.x * d.x + d.y * d.y);
+    m_pinchCentre = (m_position + m_secondPosition) * 0.5f;
+    if (auto* h = handlerOf<PinchHandler>(m_pinchTarget)) h->onBeginPinch(pinchEvent());
+}
+
+PinchEvent InputSystem::pinchEvent() const {
+    const Vec2 d = m_secondPosition - m_position;
+    const float spread = std::sqrt(d.x * d.x + d.y * d.y);
+    const Vec2 centre = (m_position + m_secondPosition) * 0.5f;
+    // Fingers on one spot have no spread to compare with: the zoom stays.
+    const float scale = m_pinchSpread > 0.0f && spread > 0.0f ? spread / m_pinchSpread : 1.0f;
+    return {centre, centre - m_pinchCentre, scale};
+}
+
+void InputSystem::moveInPinch(const InputEvent& e) {
+    if (e.pointerId == m_pointerId)
+        m_position = e.position;
+    else if (e.pointerId == m_secondId)
+        m_secondPosition = e.position;
+    else
+        return;
+    const PinchEvent pe = pinchEvent();
+    m_pinchCentre = pe.centre;
+    const Vec2 d = m_secondPosition - m_position;
+    m_pinchSpread = std::sqrt(d.x * d.x + d.y * d.y);
+    if (auto* h = handlerOf<PinchHandler>(m_pinchTarget)) h->onPinch(pe);
+}
+
+void InputSystem::releaseInPinch(const InputEvent& e) {
+    if (e.pointerId != m_pointerId && e.pointerId != m_secondId) return;
+    if (e.pointerId == m_pointerId)
+        m_position = e.position;
+    else
+        m_secondPosition = e.position;
+    const PinchEvent pe = pinchEvent();
+    if (auto* h = handlerOf<PinchHandler>(m_pinchTarget)) h->onEndPinch(pe);
+    m_pinchTarget = nullptr;
+    m_pinching = false;
+    // The finger left down is spent until it lifts: it neither taps nor drags.
+    if (e.pointerId == m_pointerId) {
+        m_pointerId = m_secondId;
+        m_position = m_secondPosition;
+    }
+    m_secondId = -1;
+    m_spent = true;
 }
 
 void InputSystem::wheel(const InputEvent& e) {

@@ -14,10 +14,16 @@ namespace lb {
 class GameObject;
 class Graphic;
 
+// Keys beyond the back key that components may ask for. Each names the key's symbol, wherever
+// a keyboard layout puts it (the main row or the number pad).
+enum class Key { Plus, Equals, Minus };
+
 class Input {
 public:
     // True in the frame in which the back key (Escape, or a phone's back) went down.
     static bool backKeyDown();
+    // True in the frame in which the key went down (held keys repeat as the system repeats).
+    static bool keyDown(Key key);
     // The first pointer (finger or mouse), screen pixels, origin top-left.
     static bool pointerHeld();
     static bool pointerWentDown();  // this frame
@@ -28,15 +34,18 @@ public:
     static Vec2 tapPosition();
     static bool dragging();
     static float wheelDelta();  // this frame
+    // Two fingers are down and pinching.
+    static bool pinching();
 };
 
 // Raw pointer and key events, as the backends report them.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, BackKey };
+    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, BackKey, KeyDown };
     Kind kind;
     int pointerId = 0;
     Vec2 position;
     float wheel = 0.0f;
+    Key key = Key::Plus;  // KeyDown
 };
 
 // The ray-cast of the UI: graphics that take taps, top first.
@@ -65,6 +74,7 @@ public:
 
     // Per-frame state read by Input.
     bool backKeyDown() const { return m_back; }
+    bool keyDown(Key key) const;
     bool pointerHeld() const { return m_held; }
     bool pointerWentDown() const { return m_wentDown; }
     bool pointerWentUp() const { return m_wentUp; }
@@ -73,6 +83,7 @@ public:
     Vec2 tapPosition() const { return m_tapPosition; }
     bool dragging() const { return m_dragging; }
     float wheelDelta() const { return m_wheel; }
+    bool pinching() const { return m_pinching; }
     // Clicks delivered since start (tests and the driver read it).
     int clicksDelivered() const { return m_clicks; }
 
@@ -82,6 +93,11 @@ private:
     void move(const InputEvent& e);
     void release(const InputEvent& e);
     void wheel(const InputEvent& e);
+    // A second finger while the first is down.
+    void pressSecond(const InputEvent& e);
+    void moveInPinch(const InputEvent& e);
+    void releaseInPinch(const InputEvent& e);
+    PinchEvent pinchEvent() const;
 
     Engine& m_engine;
     InputSystem* m_previous = nullptr;
@@ -97,6 +113,15 @@ private:
     Vec2 m_tapPosition;
     Vec2 m_pressPosition;
     int m_pointerId = -1;
+    // A press that can no longer tap or drag: the finger left over from a pinch.
+    bool m_spent = false;
+    bool m_pinching = false;
+    int m_secondId = -1;
+    Vec2 m_secondPosition;
+    Vec2 m_pinchCentre;  // at the last pinch event
+    float m_pinchSpread = 0.0f;
+    Ref<Object> m_pinchTarget;
+    std::vector<Key> m_keys;        // went down this frame
     Ref<GameObject> m_pressObject;  // top hit at press
     Ref<Object> m_pressHandler;     // press handler at press
     Ref<Object> m_clickTarget;      // click handler at press

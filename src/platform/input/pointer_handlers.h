@@ -38,6 +38,23 @@ public:
     virtual void onEndDrag(const PointerEvent& e) = 0;
 };
 
+// Two fingers down at once on the object: their midpoint moves and their spread changes. The
+// nearest handler above the object under the first finger gets it; without one, a second
+// finger is ignored and the first goes on as a single press.
+struct PinchEvent {
+    Vec2 centre;         // midpoint of the two fingers, screen pixels, origin top-left
+    Vec2 delta;          // movement of the midpoint since the last event, screen pixels
+    float scale = 1.0f;  // spread now over the spread at the last event
+};
+
+class PinchHandler {
+public:
+    virtual ~PinchHandler() = default;
+    virtual void onBeginPinch(const PinchEvent& e) = 0;
+    virtual void onPinch(const PinchEvent& e) = 0;
+    virtual void onEndPinch(const PinchEvent& e) = 0;
+};
+
 class ScrollHandler {
 public:
     virtual ~ScrollHandler() = default;

@@ -1,5 +1,5 @@
-// Taps and drags: which control a tap reaches, that drags never click, that a touch counts
-// once, and the back key.
+// Taps, drags and pinches: which control a tap reaches, that drags and pinches never click,
+// that a touch counts once, the back key and the zoom keys.
 #include "platform/input/input.h"
 
 #include <SDL2/SDL.h>
@@ -35,6 +35,8 @@ protected:
         b->onClick.add([this, name] { clicks.push_back(name); });
         return b;
     }
+    // A raw pointer event for the next frame.
+    void push(InputEvent::Kind kind, int id, Vec2 at) { app.input().push({kind, id, at, 0.0f}); }
     HeadlessApp app;
     std::vector<std::string> clicks;
 };
@@ -192,4 +194,129 @@ TEST_F(InputTest, BackKeyIsDownForOneFrame) {
     EXPECT_TRUE(Input::backKeyDown());
     app.pressBack();
     EXPECT_TRUE(Input::backKeyDown());
+}
+
+namespace {
+
+// Records what a pinch handler hears, and takes the clicks and drags of the area it sits on.
+class PinchRecorder : public Component,
+                      public PinchHandler,
+                      public ClickHandler,
+                      public DragHandler {
+public:
+    std::vector<std::string> heard;
+    std::vector<PinchEvent> pinches;
+    void onBeginPinch(const PinchEvent& e) override {
+        heard.push_back("begin");
+        pinches.push_back(e);
+    }
+    void onPinch(const PinchEvent& e) override {
+        heard.push_back("pinch");
+        pinches.push_back(e);
+    }
+    void onEndPinch(const PinchEvent&) override { heard.push_back("end"); }
+    void onPointerClick(const PointerEvent&) override { heard.push_back("click"); }
+    void onBeginDrag(const PointerEvent&) override { heard.push_back("beginDrag"); }
+    void onDrag(const PointerEvent&) override {}
+    void onEndDrag(const PointerEvent&) override { heard.push_back("endDrag"); }
+};
+
+}  // namespace
+
+TEST_F(InputTest, TwoFingersPinchTheHandlerUnderTheFirstAndNeitherTapsNorDrags) {
+    PinchRecorder* recorder = nullptr;
+    load([&] {
+        Canvas* c = ui::makeCanvas("c", 0);
+        Image* area = ui::makeImage(&c->gameObject(), "area", {1200, 800}, {});
+        recorder = area->gameObject().addComponent<PinchRecorder>();
+    });
+    // Fingers 200 px apart about (960, 540), spread to 400 px while the midpoint moves 50 px.
+    push(InputEvent::Kind::PointerDown, 1, {860, 540});
+    push(InputEvent::Kind::PointerDown, 2, {1060, 540});
+    app.stepFrames(1);
+    EXPECT_TRUE(app.input().pinching());
+    push(InputEvent::Kind::PointerMove, 1, {810, 540});
+    push(InputEvent::Kind::PointerMove, 2, {1210, 540});
+    app.stepFrames(1);
+    push(InputEvent::Kind::PointerUp, 2, {1210, 540});
+    app.stepFrames(1);
+    EXPECT_FALSE(app.input().pinching());
+    // The finger left over neither drags nor taps when it moves and lifts.
+    push(InputEvent::Kind::PointerMove, 1, {500, 300});
+    push(InputEvent::Kind::PointerUp, 1, {500, 300});
+    app.stepFrames(1);
+    EXPECT_FALSE(app.input().pinching());
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"begin", "pinch", "pinch", "end"}));
+    ASSERT_EQ(recorder->pinches.size(), 3u);
+    EXPECT_FLOAT_EQ(recorder->pinches[0].scale, 1.0f);
+    EXPECT_EQ(recorder->pinches[0].centre, (Vec2{960, 540}));
+    // Each finger's move is a step compared with the one before: 250/200, then 400/250.
+    EXPECT_FLOAT_EQ(recorder->pinches[1].scale, 1.25f);
+    EXPECT_FLOAT_EQ(recorder->pinches[2].scale, 1.6f);
+    EXPECT_EQ(recorder->pinches[2].centre, (Vec2{1010, 540}));
+    EXPECT_EQ(recorder->pinches[1].delta + recorder->pinches[2].delta, (Vec2{50, 0}));
+    // A new single finger taps again.
+    app.tapAt(960, 540);
+    EXPECT_EQ(recorder->heard.back(), "click");
+}
+
+TEST_F(InputTest, ASecondFingerEndsADragAndIsIgnoredWhereNothingTakesAPinch) {
+    PinchRecorder* recorder = nullptr;
+    load([&] {
+        Canvas* c = ui::makeCanvas("c", 0);
+        Image* area = ui::makeImage(&c->gameObject(), "area", {800, 800}, {-500, 0});
+        recorder = area->gameObject().addComponent<PinchRecorder>();
+        button(&c->gameObject(), "plain", {300, 300}, {500, 0});
+    });
+    // On the button a second finger changes nothing: the first still clicks.
+    push(InputEvent::Kind::PointerDown, 1, {1460, 540});
+    push(InputEvent::Kind::PointerDown, 2, {1400, 500});
+    app.stepFrames(1);
+    EXPECT_FALSE(app.input().pinching());
+    push(InputEvent::Kind::PointerUp, 2, {1400, 500});
+    push(InputEvent::Kind::PointerUp, 1, {1460, 540});
+    app.stepFrames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"plain"}));
+    // A drag on the pinch area ends when the second finger comes, and the pinch takes over.
+    push(InputEvent::Kind::PointerDown, 1, {400, 540});
+    app.stepFrames(1);
+    push(InputEvent::Kind::PointerMove, 1, {460, 540});
+    app.stepFrames(1);
+    push(InputEvent::Kind::PointerDown, 2, {600, 540});
+    app.stepFrames(1);
+    push(InputEvent::Kind::PointerUp, 1, {460, 540});
+    push(InputEvent::Kind::PointerUp, 2, {600, 540});
+    app.stepFrames(1);
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"beginDrag", "endDrag", "begin", "end"}));
+}
+
+TEST_F(InputTest, ZoomKeysFromSdlAreDownForOneFrameAndRepeatWhenHeld) {
+    load([] {});
+    auto key = [&](SDL_Keycode sym, int repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = static_cast<Uint8>(repeat);
+        app.pushSdlEvent(e);
+    };
+    struct Case {
+        SDL_Keycode sym;
+        Key key;
+    };
+    for (const Case& c :
+         {Case{SDLK_PLUS, Key::Plus}, Case{SDLK_KP_PLUS, Key::Plus}, Case{SDLK_EQUALS, Key::Equals},
+          Case{SDLK_MINUS, Key::Minus}, Case{SDLK_KP_MINUS, Key::Minus}}) {
+        key(c.sym, 0);
+        app.stepFrames(1);
+        EXPECT_TRUE(app.input().keyDown(c.key)) << c.sym;
+        app.stepFrames(1);
+        EXPECT_FALSE(app.input().keyDown(c.key)) << c.sym;
+        key(c.sym, 1);
+        app.stepFrames(1);
+        EXPECT_TRUE(app.input().keyDown(c.key)) << c.sym << " held";
+    }
+    key(SDLK_a, 0);
+    app.stepFrames(1);
+    EXPECT_FALSE(app.input().keyDown(Key::Plus) || app.input().keyDown(Key::Minus) ||
+                 app.input().keyDown(Key::Equals));
 }

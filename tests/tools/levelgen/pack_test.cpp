@@ -65,8 +65,10 @@ TEST_F(RealContent, ItemsShrinkAndClutterGrowsWithTheLevel) {
     EXPECT_GT(mid.targetSize, hard.targetSize);
     EXPECT_LT(easy.decoys, mid.decoys);
     EXPECT_LT(mid.decoys, hard.decoys);
-    EXPECT_EQ(easy.overShare, 0.0f);  // nothing hides an item in the first levels
+    EXPECT_EQ(easy.maxCover, 0.0f);  // nothing hides an item in the first levels
     EXPECT_LT(hard.maxCover, 0.2f);
+    EXPECT_LT(easy.props, hard.props);  // more cover
+    EXPECT_LT(easy.depth, hard.depth);  // and items farther back
 }
 
 TEST(UiTable, FillsInTheVersionAndRejectsMissingLanguages) {

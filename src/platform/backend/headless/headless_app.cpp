@@ -5,6 +5,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "platform/backend/sdl_events.h"
 #include "platform/core/game_object.h"
@@ -147,6 +149,35 @@ void HeadlessApp::drag(float x1, float y1, float x2, float y2, int frames) {
 
 void HeadlessApp::scroll(float x, float y, float steps) {
     m_input->push({InputEvent::Kind::Wheel, 0, {x, y}, steps});
+    stepFrames(1);
+}
+
+void HeadlessApp::pinch(float x, float y, float scale, int frames, float startSpread) {
+    frames = std::max(frames, 2);
+    const auto fingersAt = [&](float spread) {
+        return std::pair<Vec2, Vec2>{{x - spread * 0.5f, y}, {x + spread * 0.5f, y}};
+    };
+    auto [a, b] = fingersAt(startSpread);
+    m_input->push({InputEvent::Kind::PointerDown, 1, a, 0.0f});
+    m_input->push({InputEvent::Kind::PointerDown, 2, b, 0.0f});
+    stepFrames(1);
+    for (int i = 1; i < frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(frames - 1);
+        std::tie(a, b) = fingersAt(startSpread * (1.0f + (scale - 1.0f) * f));
+        m_input->push({InputEvent::Kind::PointerMove, 1, a, 0.0f});
+        m_input->push({InputEvent::Kind::PointerMove, 2, b, 0.0f});
+        if (i == frames - 1) {
+            m_input->push({InputEvent::Kind::PointerUp, 1, a, 0.0f});
+            m_input->push({InputEvent::Kind::PointerUp, 2, b, 0.0f});
+        }
+        stepFrames(1);
+    }
+}
+
+void HeadlessApp::pressKey(Key key) {
+    InputEvent e{InputEvent::Kind::KeyDown, 0, {}, 0.0f};
+    e.key = key;
+    m_input->push(e);
     stepFrames(1);
 }
 

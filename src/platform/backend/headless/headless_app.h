@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/backend/play_host.h"
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -65,6 +66,12 @@ public:
     void drag(float x1, float y1, float x2, float y2, int frames = 10) override;
     // Mouse wheel at a point; runs one frame.
     void scroll(float x, float y, float steps);
+    // Two fingers about (x, y), side by side, spreading from `startSpread` pixels apart to
+    // `scale` times that, evenly over `frames` frames (at least 2): both go down in the
+    // first frame and lift in the last.
+    void pinch(float x, float y, float scale, int frames = 10, float startSpread = 200.0f);
+    // A key goes down in the next frame, which this runs.
+    void pressKey(Key key);
     // The back key goes down in the next frame, which this runs.
     void pressBack() override;
     // Feeds a raw SDL event through the same translation as the window backend (no frame).
