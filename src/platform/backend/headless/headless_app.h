@@ -42,7 +42,7 @@ public:
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     Engine& engine() override { return m_engine; }
-    InputSystem& input() { return *m_input; }
+    InputSystem& input() override { return *m_input; }
     RenderSystem& renderSystem() { return *m_render; }
 
     // Scenes: register builders (or a function registering several), then load one now.
@@ -57,23 +57,8 @@ public:
     // Game time stops as when the window is hidden; real time goes on.
     void setGameTimeStopped(bool stopped) { m_engine.setGameTimeStopped(stopped); }
 
-    // A tap at the centre of the active object so named, through the normal input path.
-    // Press and release are resolved in one frame, which this runs. False when not found.
-    bool tap(std::string_view name) override;
-    // A tap at a screen pixel (origin top-left); runs one frame.
-    void tapAt(float x, float y) override;
-    // Press at (x1, y1), move evenly, release at (x2, y2): `frames` frames (at least 2).
-    void drag(float x1, float y1, float x2, float y2, int frames = 10) override;
-    // Mouse wheel at a point; runs one frame.
-    void scroll(float x, float y, float steps);
-    // Two fingers about (x, y), side by side, spreading from `startSpread` pixels apart to
-    // `scale` times that, evenly over `frames` frames (at least 2): both go down in the
-    // first frame and lift in the last.
-    void pinch(float x, float y, float scale, int frames = 10, float startSpread = 200.0f);
-    // A key goes down in the next frame, which this runs.
-    void pressKey(Key key);
-    // The back key goes down in the next frame, which this runs.
-    void pressBack() override;
+    // The gestures (tap, drag, pinch, wheel, keys, back) come from PlayHost.
+
     // Feeds a raw SDL event through the same translation as the window backend (no frame).
     void pushSdlEvent(const SDL_Event& event);
 

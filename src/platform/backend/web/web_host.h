@@ -14,14 +14,11 @@ public:
 
     Engine& engine() override;
     bool loadScene(std::string_view name) override;
-    void stepFrames(int n) override;
+    void stepFrames(int n = 1) override;
     void setDeltaTime(float seconds) override { m_deltaTime = seconds; }
     GameObject* find(std::string_view name) const override;
     Vec2 screenCenter(const GameObject& object) const override;
-    bool tap(std::string_view name) override;
-    void tapAt(float x, float y) override;
-    void drag(float x1, float y1, float x2, float y2, int frames) override;
-    void pressBack() override;
+    InputSystem& input() override;
     bool screenshot(const std::string& path) override;
 
 private:
