@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/frame_cost.h"
@@ -27,6 +29,7 @@ struct Args {
     bool headless = false;
     int level = 1;
     int frames = 600;
+    int cap = 0;  // frames a second held by sleeping to each frame's deadline; 0: as fast as it goes
     fs::path data;
 };
 
@@ -40,13 +43,15 @@ bool parseArgs(int argc, char** argv, Args& args) {
             args.level = std::atoi(argv[++i]);
         } else if (a == "--frames" && hasValue) {
             args.frames = std::atoi(argv[++i]);
+        } else if (a == "--cap" && hasValue) {
+            args.cap = std::atoi(argv[++i]);
         } else if (a == "--data" && hasValue) {
             args.data = argv[++i];
         } else {
             return false;
         }
     }
-    return args.level >= 1 && args.frames >= 1 && !args.data.empty();
+    return args.level >= 1 && args.frames >= 1 && args.cap >= 0 && !args.data.empty();
 }
 
 struct Area {
@@ -101,7 +106,7 @@ void setLine(SDL_Renderer* renderer, TTF_Font* font, Line& line, const std::stri
 int main(int argc, char** argv) {
     Args args;
     if (!parseArgs(argc, argv, args)) {
-        std::fprintf(stderr, "usage: floor --data DIR [--headless] [--level N] [--frames F]\n");
+        std::fprintf(stderr, "usage: floor --data DIR [--headless] [--level N] [--frames F] [--cap FPS]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) == 0 ||
@@ -109,6 +114,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
     }
+    // The game's smooth scaling, so that both draw the same picture at a window's size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     int width = 1920, height = 1080;
     SDL_Window* window = nullptr;
     SDL_Surface* target = nullptr;
@@ -146,9 +153,28 @@ int main(int argc, char** argv) {
     setLine(renderer, font, name, "Level " + std::to_string(args.level));
     setLine(renderer, font, hints, "3");
 
+    // Pixels written per frame, counted as the game's renderer counts them: every copy's
+    // rectangle on screen, and the clear.
+    const double screenPixels = static_cast<double>(width) * height;
+    double pixels = 0.0;
+    const SDL_Rect whole{0, 0, width, height};
+    const auto copy = [&](SDL_Texture* texture, const SDL_Rect* to) {
+        SDL_RenderCopy(renderer, texture, nullptr, to);
+        SDL_Rect seen{};
+        if (!to) seen = whole;
+        else SDL_IntersectRect(to, &whole, &seen);
+        pixels += static_cast<double>(seen.w) * seen.h;
+    };
+
+    using Clock = std::chrono::steady_clock;
+    const auto period = args.cap > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(1.0 / args.cap))
+                                     : Clock::duration::zero();
+    auto deadline = Clock::now() + period;
     lb::FrameCost cost;
     for (int frame = 0; frame < args.frames; ++frame) {
         cost.beginFrame();
+        pixels = 0.0;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
@@ -160,18 +186,19 @@ int main(int argc, char** argv) {
 
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, background, nullptr, nullptr);
+        pixels += screenPixels;
+        copy(background, nullptr);
         for (size_t i = 0; i < 12; ++i) {
             const Area& a = areas[i];
             const SDL_Rect r = toScreen(a.cx, a.cy, a.w, a.h, scale, width, height);
-            SDL_RenderCopy(renderer, items[i], nullptr, &r);
+            copy(items[i], &r);
         }
         const level_layout::Rect& panel = level_layout::kSidePanel;
         for (int e = 0; e < 4; ++e) {
             const SDL_Rect r = toScreen(panel.cx, panel.cy + level_layout::kPanelEntryHeights[e],
                                         level_layout::kPanelEntrySize,
                                         level_layout::kPanelEntrySize, scale, width, height);
-            SDL_RenderCopy(renderer, items[static_cast<size_t>(e)], nullptr, &r);
+            copy(items[static_cast<size_t>(e)], &r);
         }
         const level_layout::Rect& t = level_layout::kTimer;
         const level_layout::Rect& h = level_layout::kHintCounter;
@@ -179,10 +206,20 @@ int main(int argc, char** argv) {
                                        std::pair{&name, level_layout::kPicture}}) {
             if (!line->texture) continue;
             SDL_Rect r = toScreen(at.cx, at.cy, line->w, line->h, scale, width, height);
-            SDL_RenderCopy(renderer, line->texture, nullptr, &r);
+            copy(line->texture, &r);
         }
         SDL_RenderPresent(renderer);
+        if (args.cap > 0) {
+            // A plain cap: sleep to the frame's deadline; a late frame starts the next at once.
+            const auto now = Clock::now();
+            if (now < deadline)
+                std::this_thread::sleep_until(deadline);
+            else if (now - deadline > period)
+                deadline = now;
+            deadline += period;
+        }
         cost.endFrame();
+        cost.addFramePixels(pixels / screenPixels);
         if (frame == 0) cost.markFirstFrame();
     }
     std::printf("%s\n", cost.json("floor", "level", args.level).c_str());

@@ -340,7 +340,9 @@ void buildLevelScene(lb::Scene&) {
 
     GameObject* win = lb::createObject("background_win", panels);
     ui::place(*win, kCentre, {900.0f, 720.0f});
-    win->addComponent<CameraShake>();
+    // The component's own default of 0.7 units is under a pixel of a phone's screen: the panel
+    // has to jump about the width of a pencil line to read as a shake.
+    win->addComponent<CameraShake>()->shakeAmount = kWinShakeAmount;
     dialog(win, "win_back", {900.0f, 720.0f});  // 0
     decoration(win, "win_ribbon", {720.0f, 130.0f}, {0.0f, 300.0f}, kAccent,
                art(art_names::kPanel));  // 1

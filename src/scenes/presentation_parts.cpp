@@ -89,26 +89,41 @@ ResimulateParticleSystem* restartEvery(lb::ParticleSystem& effect, float seconds
     return restart;
 }
 
+lb::ParticleSystem* addSparkleBurst(lb::GameObject* parent, const std::string& name,
+                                    lb::Vec2 position, const SparkleBurst& look, float every) {
+    lb::GameObject* o = lb::createObject(name, parent);
+    lb::ui::place(*o, {0.5f, 0.5f}, {0, 0}, position);
+    auto* sparkles = o->addComponent<lb::ParticleSystem>();
+    sparkles->setStartColor(look.color);
+    sparkles->shapeSize = look.area;
+    sparkles->burstCount = look.count;
+    sparkles->emissionRate = 0.0f;
+    sparkles->looping = false;
+    sparkles->duration = look.duration;
+    sparkles->startLifetime = look.lifetime;
+    sparkles->startSize = look.size;
+    sparkles->startSpeed = look.speed;
+    sparkles->gravity = look.gravity;
+    restartEvery(*sparkles, every);
+    return sparkles;
+}
+
 void addToLevelScene() {
     if (lb::GameObject* canvas = findInScene("Canvas"))
         if (auto* c = canvas->getComponent<lb::Canvas>()) addScreenRatioCorrection(*c);
 
     lb::GameObject* win = findInScene("background_win");
     if (!win) return;
-    lb::GameObject* o = lb::createObject("win_sparkles", win);
-    lb::ui::place(*o, {0.5f, 0.5f}, {0, 0});
-    auto* sparkles = o->addComponent<lb::ParticleSystem>();
-    sparkles->setStartColor({1.0f, 0.92f, 0.55f, 1.0f});
-    sparkles->shapeSize = {900, 420};
-    sparkles->burstCount = 26;
-    sparkles->emissionRate = 0.0f;
-    sparkles->looping = false;
-    sparkles->duration = 2.0f;
-    sparkles->startLifetime = 1.4f;
-    sparkles->startSize = 52.0f;
-    sparkles->startSpeed = 60.0f;
-    sparkles->gravity = 40.0f;
-    restartEvery(*sparkles, 2.5f);
+    addSparkleBurst(win, "win_sparkles", {},
+                    {.color = {1.0f, 0.92f, 0.55f, 1.0f},
+                     .area = {900, 420},
+                     .count = 26,
+                     .duration = 2.0f,
+                     .lifetime = 1.4f,
+                     .size = 52.0f,
+                     .speed = 60.0f,
+                     .gravity = 40.0f},
+                    2.5f);
 }
 
 }  // namespace presentation_parts

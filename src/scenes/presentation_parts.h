@@ -45,6 +45,23 @@ lb::GameObject* addCloud(lb::GameObject* parent, const std::string& name, lb::Ve
 // Restarts `effect` and its child effects every `seconds`.
 ResimulateParticleSystem* restartEvery(lb::ParticleSystem& effect, float seconds);
 
+// A burst of sparkles: `count` at once over `area`, none more until the next restart.
+struct SparkleBurst {
+    lb::Color color;
+    lb::Vec2 area;
+    int count = 0;
+    float duration = 0.0f;  // seconds of one run
+    float lifetime = 0.0f;  // seconds each sparkle lives
+    float size = 0.0f;
+    float speed = 0.0f;
+    float gravity = 0.0f;
+};
+
+// The burst as the object `name` under `parent`, centred at `position`, coming again every
+// `every` seconds.
+lb::ParticleSystem* addSparkleBurst(lb::GameObject* parent, const std::string& name,
+                                    lb::Vec2 position, const SparkleBurst& look, float every);
+
 // What the level scene gets from here; its builder calls this last, once "Canvas" (the
 // picture's canvas, best with a match factor of 0 so 4:3 screens keep the whole width) and
 // the inactive win panel "background_win" exist:

@@ -18,7 +18,6 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
-#include "platform/ui/particles.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -99,11 +98,14 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
     page->transform().stretchToParent();
     makeText(page, "title", "ui_language", {900, 100}, {0, 300}, 64, kInk);
 
-    std::vector<std::string> names;
-    for (const lb::LanguageInfo& info : lb::Localization::languages())
-        names.push_back(info.nativeName);
     lb::Dropdown* dropdown =
-        lb::ui::makeDropdown(page, "dropdown_language", names, {560, 100}, {90, 60});
+        lb::ui::makeDropdown(page, "dropdown_language", {}, {560, 100}, {90, 60});
+    // Each name in its own glyph forms whatever the interface speaks: a Chinese reader looks
+    // for 中文 as Chinese draws it, not as the Japanese face does.
+    std::vector<lb::Dropdown::OptionData> names;
+    for (const lb::LanguageInfo& info : lb::Localization::languages())
+        names.push_back({info.nativeName, {}, info.code});
+    dropdown->setOptions(std::move(names));
     dropdown->itemHeight = 70.0f;
     dropdown->listHeight = 520.0f;
     if (lb::Localization* loc = lb::engine().localization())
@@ -208,19 +210,15 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
                                         lb::Sprite::fromResources(art_names::kIcon));
     icon->preserveAspect = true;
     // A twinkle round the magnifier every few seconds.
-    lb::ParticleSystem* sparkles =
-        lb::createObject("sparkles", root)->addComponent<lb::ParticleSystem>();
-    lb::ui::place(sparkles->gameObject(), {0.5f, 0.5f}, {0, 0}, {0, 300});
-    sparkles->setStartColor({1.0f, 0.98f, 0.8f, 1.0f});
-    sparkles->shapeSize = {300, 300};
-    sparkles->burstCount = 18;
-    sparkles->emissionRate = 0.0f;
-    sparkles->looping = false;
-    sparkles->duration = 1.5f;
-    sparkles->startLifetime = 1.1f;
-    sparkles->startSize = 56.0f;
-    sparkles->startSpeed = 25.0f;
-    presentation_parts::restartEvery(*sparkles, 4.0f);
+    presentation_parts::addSparkleBurst(root, "sparkles", {0, 300},
+                                        {.color = {1.0f, 0.98f, 0.8f, 1.0f},
+                                         .area = {300, 300},
+                                         .count = 18,
+                                         .duration = 1.5f,
+                                         .lifetime = 1.1f,
+                                         .size = 56.0f,
+                                         .speed = 25.0f},
+                                        4.0f);
     lb::Text* title =
         lb::ui::makeText(root, "title", "Lookabout", {1400, 170}, {0, 100}, 130, kWhite);
     title->alignment = lb::TextAnchor::MiddleCenter;

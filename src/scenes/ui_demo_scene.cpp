@@ -144,12 +144,7 @@ void build(Scene&) {
     content->transform().makeRect().sizeDelta = {0, rowHeight * entries};
     for (int i = 0; i < entries; ++i) {
         GameObject* row = createObject("entry_" + std::to_string(i + 1), content);
-        RectData& r = row->transform().makeRect();
-        r.anchorMin = {0, 1};
-        r.anchorMax = {1, 1};
-        r.pivot = {0.5f, 1};
-        r.sizeDelta = {-12, rowHeight - 6};
-        r.anchoredPosition = {0, -rowHeight * static_cast<float>(i) - 3};
+        ui::hangFromTop(*row, rowHeight - 6, -rowHeight * static_cast<float>(i) - 3, -12);
         auto* bg = row->addComponent<Image>();
         bg->setColor(i % 2 ? Color{0.85f, 0.9f, 1.0f, 0.9f} : Color{1, 1, 1, 0.9f});
         GameObject* label = createObject("label", row);

@@ -27,6 +27,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "presentation/screen_fader.h"
+#include "scenes/level_scene.h"
 #include "session/level_manager.h"
 #include "support/level_fixture.h"
 
@@ -399,6 +400,7 @@ TEST_F(LevelTest, StarsAppearInTurnAndEachShakesThePanelASecondLater) {
     std::vector<int> playedAt(3, -1);
     std::vector<int> shakesAt;
     float lastDuration = 0.0f;
+    float largest = 0.0f;
     for (int frame = 1; frame <= 180; ++frame) {
         app.stepFrames(1);
         for (int s = 0; s < 3; ++s)
@@ -407,8 +409,12 @@ TEST_F(LevelTest, StarsAppearInTurnAndEachShakesThePanelASecondLater) {
         if (shake->shakeDuration > lastDuration + 0.1f) shakesAt.push_back(frame);
         lastDuration = shake->shakeDuration;
         const lb::Vec3 offset = win->transform().localPosition() - rest;
-        EXPECT_LE(offset.length(), 0.7f + 1e-5f) << frame;
+        EXPECT_LE(offset.length(), kWinShakeAmount * (1.0f + 1e-5f)) << frame;
+        largest = std::max(largest, offset.length());
     }
+    // A shake a player sees: three dozen random jumps within the scene's amount, some of them
+    // several pixels on any phone (the component's own 0.7 units never are).
+    EXPECT_GT(largest, std::max(4.0f, kWinShakeAmount * 0.5f));
     // Frames after the win's frame: 0 s (the next frame), 0.6 s and 1.2 s; shakes a second on.
     EXPECT_EQ(playedAt, (std::vector<int>{1, 36, 72}));
     EXPECT_EQ(shakesAt, (std::vector<int>{61, 96, 132}));

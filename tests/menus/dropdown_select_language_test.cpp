@@ -1,17 +1,24 @@
 // The language page: the flag table, the flag following the dropdown, the dimming while the
-// list is open, one call per change however often the page was shown, texts following at once.
+// list is open, one call per change however often the page was shown, texts following at once,
+// and every language named in its own glyph forms.
 #include "menus/dropdown_select_language.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "menus/start_menu.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/font_stack.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "support/menu_harness.h"
 
 using lb::test::MenuHarness;
@@ -40,6 +47,27 @@ protected:
 
     MenuHarness h;
 };
+
+bool samePixels(const lb::Texture& a, const lb::Texture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!(a.pixel(x, y) == b.pixel(x, y))) return false;
+    return true;
+}
+
+// The text line drawn within `half` (screen pixels) of a point in the last built frame.
+const lb::DrawQuad* textQuadAt(const lb::DrawList& list, lb::Vec2 centre, lb::Vec2 half) {
+    const lb::DrawQuad* found = nullptr;
+    for (const lb::DrawQuad& q : list.quads()) {
+        if (!q.texture || !q.pixelSnap) continue;
+        const lb::Rect r = lb::boundsOf(q.corners);
+        if (std::fabs(r.x + r.w * 0.5f - centre.x) < half.x &&
+            std::fabs(r.y + r.h * 0.5f - centre.y) < half.y)
+            found = &q;
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -131,4 +159,71 @@ TEST_F(LanguagePageTest, EveryVisibleTextFollowsAChangeAtOnce) {
     // Each language keeps its own name in the list.
     EXPECT_EQ(dropdown().options()[0].text, "Deutsch");
     EXPECT_EQ(dropdown().options()[9].text, "中文");
+}
+
+// A reader finds their language by its look: 中文 as Chinese draws it, 日本語 as Japanese does,
+// whatever the interface speaks now. The faces differ visibly in 本, 語 and 文, so the drawn
+// pixels tell the faces apart there; Hangul is the same in every face of the collection, so for
+// the rest the face each label lays out with is what shows it.
+TEST_F(LanguagePageTest, EachOptionIsDrawnInItsOwnLanguagesGlyphsOpenOrClosed) {
+    openLanguagePage();
+    lb::FontStack& fonts = lb::FontStack::shared();
+    const auto& languages = lb::Localization::languages();
+    for (const char* interface : {"ja", "zh"}) {
+        SCOPED_TRACE(interface);
+        choose(interface);
+        ASSERT_EQ(h.localization.currentCode(), interface);
+        dropdown().show();
+        h.app->stepFrames(1);
+        const lb::DrawList& frame = h.app->renderSystem().drawList();
+        lb::GameObject* content = h.find("Content");
+        ASSERT_NE(content, nullptr);
+        ASSERT_EQ(content->childCount(), static_cast<int>(languages.size()));
+        for (size_t i = 0; i < languages.size(); ++i) {
+            const lb::LanguageInfo& language = languages[i];
+            SCOPED_TRACE(language.code);
+            lb::GameObject* item = content->child(static_cast<int>(i));
+            auto* label = item->child(0)->getComponent<lb::Text>();
+            ASSERT_EQ(label->text(), language.nativeName);
+            const lb::Text::Layout layout = label->layout();
+            const int own = lb::fontFaceForLanguage(language.code);
+            EXPECT_EQ(layout.face, own);
+
+            // Scrolled so that this row is in view (the list shows about six).
+            const lb::Vec2 size = item->transform().rectSize();
+            content->transform().setAnchoredPosition(
+                {0, std::min(size.y * static_cast<float>(i),
+                             content->transform().rectSize().y - 6.0f * size.y)});
+            h.app->renderSystem().buildFrame();
+            const lb::DrawQuad* drawn =
+                textQuadAt(frame, h.app->screenCenter(*item), {size.x * 0.5f, size.y * 0.5f});
+            ASSERT_NE(drawn, nullptr);
+            const lb::Color ink = label->color();
+            const lb::TexturePtr mine =
+                fonts.renderLine(language.nativeName, own, layout.pixelSize, 0, ink);
+            ASSERT_NE(mine, nullptr);
+            EXPECT_TRUE(samePixels(*drawn->texture, *mine));
+        }
+        // The two names whose faces differ do differ, or the pixel check above proves nothing.
+        const lb::Text* anyLabel = content->child(0)->child(0)->getComponent<lb::Text>();
+        const int px = anyLabel->layout().pixelSize;
+        const lb::Color ink = anyLabel->color();
+        for (const char* name : {"日本語", "中文"})
+            EXPECT_FALSE(samePixels(*fonts.renderLine(name, 0, px, 0, ink),
+                                    *fonts.renderLine(name, 2, px, 0, ink)))
+                << name;
+        dropdown().hide();
+        h.app->stepFrames(1);
+    }
+
+    // Closed, the caption keeps the chosen language's forms when the interface changes by
+    // other means (a reset, the next run's stored choice).
+    choose("ja");
+    h.localization.setLanguage("zh");
+    const lb::Text* caption = dropdown().captionText.get();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "日本語");
+    EXPECT_EQ(caption->layout().face, lb::fontFaceForLanguage("ja"));
+    choose("zh");
+    EXPECT_EQ(caption->layout().face, lb::fontFaceForLanguage("zh"));
 }

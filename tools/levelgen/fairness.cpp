@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "scenes/level_layout.h"
 #include "util.h"
@@ -180,6 +181,18 @@ void checkCopies(const Content& content, const LevelPlan& plan, const std::strin
                          " times, at most " + std::to_string(kMaxCopies) + " copies are allowed"});
 }
 
+void checkVariety(const LevelPlan& plan, const std::string& file, Problems& problems) {
+    std::set<int> pictures;
+    for (const Piece& p : plan.pieces)
+        if (p.item == 0 && p.role != Role::Prop) pictures.insert(p.emoji);
+    const int wanted = (difficultyOf(plan.settings.number).decoys + kMaxCopies - 1) / kMaxCopies;
+    if (int(pictures.size()) < wanted)
+        problems.push_back({file.substr(0, file.rfind('/') + 1) + "background.jpg", 0,
+                            std::to_string(pictures.size()) + " decoy pictures, level " +
+                                std::to_string(plan.settings.number) + " asks for at least " +
+                                std::to_string(wanted)});
+}
+
 void checkSequence(const std::vector<SequenceEntry>& levels, Problems& problems) {
     for (size_t i = 1; i < levels.size(); ++i) {
         const SequenceEntry& a = levels[i - 1];
@@ -212,6 +225,7 @@ void checkPlan(const Content& content, const LevelPlan& plan, const RenderedLeve
     checkVisibility(plan, rendered, file, problems);
     checkPlacements(content, plan, file, problems);
     checkCopies(content, plan, file, problems);
+    checkVariety(plan, file, problems);
     if (plan.settings.textMode)
         for (size_t i = 0; i < plan.targets.size(); ++i)
             if (!content.emoji[size_t(plan.targets[i])].fitsPanel)

@@ -42,6 +42,10 @@ void checkPlacements(const Content& content, const LevelPlan& plan, const std::s
 void checkCopies(const Content& content, const LevelPlan& plan, const std::string& file,
                  Problems& problems);
 
+// Variety: at least a third as many distinct decoy pictures as the difficulty asks decoys for,
+// so the copy limit never makes a level poorer than its difficulty.
+void checkVariety(const LevelPlan& plan, const std::string& file, Problems& problems);
+
 // Whole-pack rules: no two consecutive levels with the same name in any language, no two
 // text-mode levels in a row.
 struct SequenceEntry {

@@ -1,4 +1,5 @@
 // levelgen: builds the game's data folder, or validates a level pack folder.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,11 +69,29 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         build.sources = levelgen::defaultSources(dataDir);
         build.outDir = dir;
-        const bool ok = levelgen::buildPack(build, problems);
+        std::vector<levelgen::LevelFigures> figures;
+        const bool ok = levelgen::buildPack(build, problems, &figures);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("levelgen: levels %d-%d into %s in %.1f s%s\n", build.firstLevel,
                     build.lastLevel, dir.c_str(), seconds, ok ? "" : ", FAILED");
+        if (!figures.empty()) {
+            // What the composition came to, so a change of the recipe shows in the build log.
+            int maxCopies = 0, fewestPictures = 1 << 30, decoys = 0, props = 0;
+            double minVisible = 100;
+            for (const levelgen::LevelFigures& f : figures) {
+                maxCopies = std::max(maxCopies, f.maxCopies);
+                fewestPictures = std::min(fewestPictures, f.pictures);
+                minVisible = std::min(minVisible, f.minVisible);
+                decoys += f.decoys;
+                props += f.props;
+            }
+            std::printf("levelgen: at most %d copies of a decoy picture, at least %d decoy "
+                        "pictures a level, %.1f decoys and %.1f props a level on average, every "
+                        "item at least %.1f%% visible\n",
+                        maxCopies, fewestPictures, double(decoys) / double(figures.size()),
+                        double(props) / double(figures.size()), minVisible);
+        }
         return report(problems) || !ok ? 1 : 0;
     }
     if (command == "validate") {

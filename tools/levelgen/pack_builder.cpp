@@ -14,6 +14,7 @@
 #include "audio.h"
 #include "csv.h"
 #include "fairness.h"
+#include "layout_file.h"
 #include "render.h"
 #include "scenes/level_layout.h"
 #include "ui_art.h"
@@ -24,16 +25,38 @@ namespace levelgen {
 namespace fs = std::filesystem;
 
 std::vector<OutputFile> generateLevel(const Content& content, const LevelSettings& settings,
-                                      Problems& problems, std::vector<int>* targets) {
+                                      Problems& problems, std::vector<int>* targets,
+                                      LevelFigures* figures) {
     const std::string dir = "levels/" + std::to_string(settings.number) + "/";
     const LevelPlan plan = planLevel(content, settings);
     const RenderedLevel rendered = renderLevel(content, plan);
     checkPlan(content, plan, rendered, dir + "coordinates.txt", problems);
     if (targets) *targets = plan.targets;
+    if (figures) {
+        std::map<int, int> copies;
+        for (const Piece& p : plan.pieces) {
+            if (p.item > 0) continue;
+            if (p.role == Role::Prop) {
+                ++figures->props;
+                continue;
+            }
+            ++copies[p.emoji];
+            ++figures->decoys;
+        }
+        figures->pictures = int(copies.size());
+        for (const auto& c : copies) figures->maxCopies = std::max(figures->maxCopies, c.second);
+        for (size_t i = 0; i < rendered.itemPixels.size(); ++i)
+            if (rendered.itemPixels[i] > 0)
+                figures->minVisible =
+                    std::min(figures->minVisible,
+                             100.0 * rendered.visiblePixels[i] / rendered.itemPixels[i]);
+    }
 
     std::vector<OutputFile> files;
     const std::string text = writeLevelFile(plan.file);
     files.push_back({dir + "coordinates.txt", std::vector<uint8_t>(text.begin(), text.end())});
+    const std::string layout = writeLayout(content, plan);
+    files.push_back({dir + "layout.txt", std::vector<uint8_t>(layout.begin(), layout.end())});
     files.push_back({dir + "background.jpg", encodeJpeg(rendered.picture.toImage(), 88)});
     files.push_back(
         {dir + "preview.jpg", encodeJpeg(downscale(rendered.picture, 320, 180).toImage(), 85)});
@@ -121,7 +144,8 @@ bool writeOutput(const std::string& root, const OutputFile& file) {
     return bool(out);
 }
 
-bool buildPack(const BuildOptions& options, Problems& problems) {
+bool buildPack(const BuildOptions& options, Problems& problems,
+               std::vector<LevelFigures>* figures) {
     const size_t before = problems.size();
     Content content;
     if (!loadContent(options.sources, content, problems)) return false;
@@ -142,11 +166,12 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
         Problems problems;
         std::vector<OutputFile> files;
         std::vector<int> targets;
+        LevelFigures figures;
     };
     std::vector<std::function<void(Result&)>> tasks;
     for (const LevelSettings& s : levels)
         tasks.push_back([&content, s](Result& r) {
-            r.files = generateLevel(content, s, r.problems, &r.targets);
+            r.files = generateLevel(content, s, r.problems, &r.targets, &r.figures);
         });
     if (options.sounds)
         for (const SoundRecipe& sound : soundRecipes())
@@ -190,6 +215,8 @@ bool buildPack(const BuildOptions& options, Problems& problems) {
     checkSequence(entries, problems);
     std::vector<std::vector<int>> targets;
     for (size_t i = 0; i < levels.size(); ++i) targets.push_back(results[i].targets);
+    if (figures)
+        for (size_t i = 0; i < levels.size(); ++i) figures->push_back(results[i].figures);
     std::vector<OutputFile> tables{levelsTable(content, levels, targets), ui};
     tables.insert(tables.end(), art.begin(), art.end());
     for (const OutputFile& f : tables)

@@ -13,10 +13,19 @@
 
 namespace levelgen {
 
+// Figures of a level's composition, for the build's summary.
+struct LevelFigures {
+    int maxCopies = 0;             // most pieces of one decoy picture
+    double minVisible = 100;       // least visible share of an item, percent
+    int decoys = 0, pictures = 0;  // decoy pieces and distinct decoy pictures
+    int props = 0;
+};
+
 // All files of one level, after its fairness checks (problems are appended, files are made
 // regardless so a failing level can still be looked at).
 std::vector<OutputFile> generateLevel(const Content& content, const LevelSettings& settings,
-                                      Problems& problems, std::vector<int>* targets = nullptr);
+                                      Problems& problems, std::vector<int>* targets = nullptr,
+                                      LevelFigures* figures = nullptr);
 
 // text/levels.csv for the given levels: every level name and every item name.
 OutputFile levelsTable(const Content& content, const std::vector<LevelSettings>& levels,
@@ -37,7 +46,9 @@ struct BuildOptions {
 };
 
 // Builds the pack into outDir; writes outDir/pack.stamp last, only when nothing failed.
-bool buildPack(const BuildOptions& options, Problems& problems);
+// figures, when given, receives the figures of every level built, in level order.
+bool buildPack(const BuildOptions& options, Problems& problems,
+               std::vector<LevelFigures>* figures = nullptr);
 
 bool writeOutput(const std::string& root, const OutputFile& file);
 

@@ -41,9 +41,9 @@ std::vector<LevelSettings> planSequence(const Content& content, int count) {
 
 Difficulty difficultyOf(int level) {
     if (level <= 10)
-        return {128.0f - level, 10.0f, 24 + 2 * level, 0.0f, 1 + level / 5, 0.1f};
+        return {128.0f - level, 10.0f, 20 + 2 * level, 0.0f, 1 + level / 5, 0.1f};
     const float d = std::clamp((level - 10) / 305.0f, 0.0f, 1.0f);
-    return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(44 + 40 * d)),
+    return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(40 + 14 * d)),
             0.06f + 0.12f * d, 2 + int(std::lround(3 * d)), 0.25f + 0.55f * d};
 }
 
@@ -436,23 +436,25 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         }
     }
 
-    // Decoys: every picture of the pool once before any twice, at most kMaxCopies of one.
-    std::vector<int> slots;
+    // Decoys: every picture of the pool once before any twice, at most kMaxCopies of one; a
+    // picture that finds no room on its first round gets more tries, for variety's sake.
+    std::vector<std::pair<int, int>> slots;  // picture, round
     {
         std::vector<int> order = pool;
         rng.shuffle(order);
         for (int round = 0; round < kMaxCopies; ++round)
             for (int e : order)
-                if (copies[e] + round < kMaxCopies) slots.push_back(e);
+                if (copies[e] + round < kMaxCopies) slots.push_back({e, round});
     }
-    const int decoys = std::min<int>(diff.decoys, int(slots.size()));
     std::vector<Box> decoyBoxes;
-    for (int i = 0; i < decoys; ++i) {
-        const int e = slots[size_t(i)];
+    int placedDecoys = 0;
+    for (size_t i = 0; i < slots.size() && placedDecoys < diff.decoys; ++i) {
+        const int e = slots[i].first;
         const Sprite& s = spriteOf(content, e);
         const Pose pose = poseOfEmoji(e);
         const Homes homes = homesOf(theme, pose);
-        for (int attempt = 0; attempt < 16; ++attempt) {
+        const int tries = slots[i].second == 0 ? 64 : 16;
+        for (int attempt = 0; attempt < tries; ++attempt) {
             const int region = homes.pick(rng);
             if (region < 0) break;
             const RegionBox r = regionBox(theme.regions[size_t(region)]);
@@ -467,11 +469,12 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             const Box b = placedBox(s, p.place);
             bool crowded = false;
             for (const Box& o : decoyBoxes) crowded = crowded || overlapShare(b, o) > 0.3f;
-            if (crowded && attempt < 12) continue;
+            if (crowded && attempt < tries * 3 / 4) continue;
             if (!fits(p, spot.key, diff.maxCover, false, nullptr)) continue;
             fits(p, spot.key, diff.maxCover, true, nullptr);
             decoyBoxes.push_back(b);
             ++copies[e];
+            ++placedDecoys;
             planned.push_back({p, spot.key});
             break;
         }

@@ -11,7 +11,9 @@
 #include "fairness.h"
 #include "glyphs.h"
 #include "image.h"
+#include "layout_file.h"
 #include "level_file.h"
+#include "render.h"
 #include "scenes/art_names.h"
 #include "scenes/level_layout.h"
 #include "util.h"
@@ -76,6 +78,62 @@ std::map<std::string, Names> readTable(const std::string& packDir, const std::st
     }
     return table;
 }
+// The composition of a level as its layout file gives it, checked as the generator checks it.
+void checkLayout(Content& content, EmojiFont& font, const CldrNames& cldr,
+                 const std::string& text, const std::string& rel, int number,
+                 const LevelFile& level, const std::string& levelRel, Problems& problems) {
+    auto emojiIndex = [&](const std::string& e) {
+        if (int i = content.find(e); i >= 0) return i;
+        if (!font.provides(stripVariation(e))) return -1;
+        Names names;
+        if (const Names* n = cldr.find(e))
+            names = *n;
+        else
+            names.fill(stripVariation(e));
+        return content.addEmoji(e, names, font.render(stripVariation(e)));
+    };
+    std::string themeId;
+    LevelPlan plan;
+    if (!parseLayout(text, rel, emojiIndex, themeId, plan.pieces, problems)) return;
+    plan.settings.number = number;
+    plan.settings.textMode = level.textMode;
+    plan.settings.theme = -1;
+    for (size_t t = 0; t < content.themes.size(); ++t)
+        if (content.themes[t].id == themeId) plan.settings.theme = int(t);
+    if (plan.settings.theme < 0) {
+        problems.push_back({rel, 1, "theme " + themeId + " is not in data/themes.txt"});
+        return;
+    }
+    plan.file = level;
+    plan.targets.assign(level.items.size(), -1);
+    for (const Piece& p : plan.pieces) {
+        if (p.item < 1) continue;
+        const std::string what = "item " + std::to_string(p.item);
+        if (size_t(p.item) > level.items.size() || plan.targets[size_t(p.item - 1)] >= 0) {
+            problems.push_back({rel, 0, what + " is not one item of " + levelRel});
+            return;
+        }
+        plan.targets[size_t(p.item - 1)] = p.emoji;
+        const ItemArea drawn = touchArea(content.emoji[size_t(p.emoji)].sprite, p.place);
+        const ItemArea& listed = level.items[size_t(p.item - 1)];
+        if (drawn.x != listed.x || drawn.y != listed.y || drawn.w != listed.w ||
+            drawn.h != listed.h)
+            problems.push_back({rel, 0,
+                                what + " is drawn at " + std::to_string(drawn.x) + "," +
+                                    std::to_string(drawn.y) + " but " + levelRel +
+                                    " puts its touch area at " + std::to_string(listed.x) + "," +
+                                    std::to_string(listed.y)});
+    }
+    for (size_t i = 0; i < plan.targets.size(); ++i)
+        if (plan.targets[i] < 0) {
+            problems.push_back({rel, 0, "item " + std::to_string(i + 1) + " is not drawn"});
+            return;
+        }
+    checkPlacements(content, plan, levelRel, problems);
+    checkCopies(content, plan, levelRel, problems);
+    checkDecoys(content, plan, levelRel, problems);
+    checkVisibility(plan, renderLevel(content, plan, false, false), levelRel, problems);
+}
 }  // namespace
 
 void validatePack(const ValidateOptions& options, Problems& problems) {
@@ -100,6 +158,14 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
     std::map<std::string, std::string> emojiOfTerm;
     for (const auto& [emoji, names] : cldr.all())
         if (!names[kEnglish].empty()) emojiOfTerm.emplace(itemKey(names), emoji);
+
+    // The themes' regions and the emoji pictures, for the layout files.
+    Content content;
+    SourcePaths sources = defaultSources(options.dataDir);
+    sources.cldrDir = options.cldrDir;
+    const bool contentLoaded = loadContent(sources, content, problems);
+    EmojiFont font;
+    font.open(sources.emojiFont);
 
     std::vector<SequenceEntry> sequence;
     for (int n = 1; n <= options.levels; ++n) {
@@ -145,6 +211,13 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
                                                 ")"});
                 }
             }
+        }
+
+        if (contentLoaded) {
+            const std::string layoutText = readFile(root + "/" + dir + "layout.txt", &ok);
+            if (ok)
+                checkLayout(content, font, cldr, layoutText, dir + "layout.txt", n, level, file,
+                            problems);
         }
 
         // Pictures the game loads for this level.

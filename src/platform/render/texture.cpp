@@ -47,6 +47,26 @@ SDL_Surface* toArgb(SDL_Surface* surface) {
     return converted;
 }
 
+// An opaque picture goes up without its alpha byte where the renderer takes that format: the
+// same bytes (the alpha of ARGB is simply not read), and a software renderer copies it onto
+// its target row by row instead of converting every pixel.
+SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
+    bool offered = false;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        offered = offered || info.texture_formats[i] == SDL_PIXELFORMAT_RGB888;
+    if (!offered) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (!t) return nullptr;
+    if (SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height)
@@ -120,22 +140,42 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
     // Uploads for renderers that are gone were freed with them.
     std::erase_if(m_uploads,
                   [](const Upload& u) { return !rendererAlive(u.renderer, u.rendererSerial); });
-    for (Upload& u : m_uploads) {
+    for (auto it = m_uploads.begin(); it != m_uploads.end(); ++it) {
+        Upload& u = *it;
         if (u.renderer != renderer) continue;
+        if (u.version != m_version && u.withoutAlpha && !m_opaque) {
+            // New pixels that can be seen through need the alpha the old upload left out.
+            SDL_DestroyTexture(u.texture);
+            m_uploads.erase(it);
+            break;
+        }
         if (u.version != m_version) {
             SDL_UpdateTexture(u.texture, nullptr, m_surface->pixels, m_surface->pitch);
             u.version = m_version;
+            u.firstPixel = pixel(0, 0);
         }
         return u.texture;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, m_surface);
+    SDL_Texture* t = m_opaque ? opaqueTexture(renderer, m_surface) : nullptr;
+    const bool withoutAlpha = t != nullptr;
+    if (!t) t = SDL_CreateTextureFromSurface(renderer, m_surface);
     if (!t) {
         log(std::string("cannot upload texture: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    m_uploads.push_back({renderer, serial, t, m_version});
+    m_uploads.push_back({renderer, serial, t, m_version, withoutAlpha, pixel(0, 0)});
     return t;
+}
+
+bool Texture::uploadedColor(SDL_Renderer* renderer, Color& out) const {
+    if (m_width != 1 || m_height != 1) return false;
+    for (const Upload& u : m_uploads) {
+        if (u.renderer != renderer) continue;
+        out = u.firstPixel;
+        return true;
+    }
+    return false;
 }
 
 void Texture::rendererDestroyed(SDL_Renderer* renderer) {

@@ -32,6 +32,9 @@ public:
     // No pixel has alpha below 1 (a JPEG): drawn without blending when the tint is opaque.
     bool opaque() const { return m_opaque; }
 
+    // Counts apply() calls: a copy made from the pixels is stale once this moves on.
+    uint32_t version() const { return m_version; }
+
     void setPixel(int x, int y, Color color);
     Color pixel(int x, int y) const;
     // Makes pixel changes visible to the renderers (they upload again on next use).
@@ -40,6 +43,10 @@ public:
     // The texture for this renderer, uploaded on first use and after apply().
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     SDL_Surface* surface() const { return m_surface; }
+
+    // The colour of a one-pixel texture as last uploaded to this renderer (so it follows
+    // apply() as the upload does); false for larger textures or before the first upload.
+    bool uploadedColor(SDL_Renderer* renderer, Color& out) const;
 
     // Called when a renderer goes away, so no texture keeps a stale upload for it.
     static void rendererDestroyed(SDL_Renderer* renderer);
@@ -50,6 +57,8 @@ private:
         uint64_t rendererSerial;
         SDL_Texture* texture;
         uint32_t version;
+        bool withoutAlpha;  // uploaded in a format without alpha, as the picture was opaque
+        Color firstPixel;   // the pixel at (0, 0) when uploaded
     };
     SDL_Surface* m_surface = nullptr;
     int m_width = 0;

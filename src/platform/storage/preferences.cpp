@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,9 +81,13 @@ std::string errorText(sqlite3* db, int rc) {
     return std::string(sqlite3_errmsg(db)) + " (" + sqlite3_errstr(rc) + ")";
 }
 
+// A plain error from a read of a file that opened is the file's fault, not the machine's: a
+// header naming a schema format SQLite does not know, say, fails every query that way. Waiting
+// for it to pass would keep every later run in memory only.
 ReadResult failed(sqlite3* db, int rc, std::string& why) {
     why = errorText(db, rc);
-    return isCorruption(rc) ? ReadResult::Unreadable : ReadResult::Failed;
+    return isCorruption(rc) || (rc & 0xFF) == SQLITE_ERROR ? ReadResult::Unreadable
+                                                           : ReadResult::Failed;
 }
 
 // A path as the file part of an SQLite URI: characters with a meaning there are escaped.
@@ -110,17 +115,20 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
     if (rc != SQLITE_OK) return failed(db, rc, why);
     rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_OK) return failed(db, rc, why);
-    // An empty file, or a database with nothing in it, is simply new.
-    if (applicationId == 0 && objects == 0) return ReadResult::Fresh;
-    if (applicationId != kApplicationId) {
+    // An empty file, or a database with nothing in it, is simply new, once its pages check out:
+    // a scribbled first page can look empty and then refuse every write.
+    const bool fresh = applicationId == 0 && objects == 0;
+    if (!fresh && applicationId != kApplicationId) {
         why = "not a preferences store of this game";
         return ReadResult::Unreadable;
     }
-    rc = queryInt(db, "PRAGMA user_version", version);
-    if (rc != SQLITE_OK) return failed(db, rc, why);
-    if (version != kSchemaVersion) {
-        why = "unknown store version " + std::to_string(version);
-        return ReadResult::Unreadable;
+    if (!fresh) {
+        rc = queryInt(db, "PRAGMA user_version", version);
+        if (rc != SQLITE_OK) return failed(db, rc, why);
+        if (version != kSchemaVersion) {
+            why = "unknown store version " + std::to_string(version);
+            return ReadResult::Unreadable;
+        }
     }
 
     // A truncated or scribbled file often still opens; the check walks every page.
@@ -136,6 +144,7 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
             return ReadResult::Unreadable;
         }
     }
+    if (fresh) return ReadResult::Fresh;
 
     Statement select(db, "SELECT key, value FROM prefs");
     if (select.prepared() != SQLITE_OK) {
@@ -285,7 +294,8 @@ bool Preferences::open(const fs::path& file) {
     }
     Values loaded;
     std::string error;
-    if (!connect(loaded, error)) {
+    bool carried = false;
+    if (!connect(loaded, error, &carried)) {
         // The progress must still show, and a best time this run beats must be measured
         // against the stored one, not against nothing: read what the file holds if it can be
         // read at all (a read-only folder, a write-protected card).
@@ -298,10 +308,15 @@ bool Preferences::open(const fs::path& file) {
         return false;
     }
     m_values = std::move(loaded);
+    if (carried) {
+        // Keys taken over from a file that went aside reach the new one before play starts.
+        for (const auto& entry : m_values) m_dirty.insert(entry.first);
+        flush();
+    }
     return true;
 }
 
-bool Preferences::connect(Values& loaded, std::string& error) {
+bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
     std::error_code ec;
     const fs::file_status status = fs::status(m_path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -317,6 +332,7 @@ bool Preferences::connect(Values& loaded, std::string& error) {
             return false;
         }
     }
+    Values carriedValues;
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -352,6 +368,24 @@ bool Preferences::connect(Values& loaded, std::string& error) {
             error = why;
             sqlite3_close_v2(db);
             return false;
+        }
+        // A file we may write that SQLite still opens read-only asks in its header for a newer
+        // SQLite: every write would fail for good and each run would be kept in memory only. It
+        // goes aside like an unreadable one, but what it holds is read, so it is carried over.
+        if (read == ReadResult::Ok && attempt == 0 && sqlite3_db_readonly(db, "main") == 1 &&
+            ::access(m_path.c_str(), W_OK) == 0) {
+            sqlite3_close_v2(db);
+            std::string aside;
+            if (!moveAside(m_path, aside, error)) {
+                error = "store that cannot be written, " + error;
+                return false;
+            }
+            log("preferences: " + m_path.string() +
+                " can be read but not written (its header asks for a newer SQLite); moved it to " +
+                aside + " and carrying its " + std::to_string(values.size()) +
+                " keys into a new store");
+            carriedValues = std::move(values);
+            continue;
         }
 
         // WAL: each frame's commit is one append and one sync, and a kill at any moment leaves
@@ -390,6 +424,8 @@ bool Preferences::connect(Values& loaded, std::string& error) {
         m_db = db;
         m_upsert = upsert;
         m_erase = erase;
+        if (!carriedValues.empty()) values = std::move(carriedValues);
+        if (carried) *carried = !values.empty() && read == ReadResult::Fresh;
         loaded = std::move(values);
         return true;
     }

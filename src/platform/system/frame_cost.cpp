@@ -83,6 +83,10 @@ double threadCpuSeconds() {
     return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
+double processCpuSeconds() {
+    return clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
 int64_t peakResidentKiB() {
     const int64_t hwm = statusKiB("VmHWM");
     if (hwm >= 0) return hwm;
@@ -101,20 +105,35 @@ void FrameCost::markFirstFrame() {
 
 void FrameCost::beginFrame() {
     m_frameStart = threadCpuSeconds();
+    m_processStart = processCpuSeconds();
 }
 
 void FrameCost::endFrame() {
     m_frameSeconds.push_back(threadCpuSeconds() - m_frameStart);
+    m_processSeconds.push_back(processCpuSeconds() - m_processStart);
 }
 
-double FrameCost::frameCpuMs(double q) const {
-    if (m_frameSeconds.empty()) return 0.0;
-    std::vector<double> sorted = m_frameSeconds;
-    std::sort(sorted.begin(), sorted.end());
+namespace {
+// Nearest rank: the smallest value with at least q of the values at or below it.
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
     q = std::clamp(q, 0.0, 1.0);
-    // Nearest rank: the smallest value with at least q of the frames at or below it.
-    const auto rank = static_cast<size_t>(std::ceil(q * static_cast<double>(sorted.size())));
-    return sorted[rank == 0 ? 0 : rank - 1] * 1000.0;
+    const auto rank = static_cast<size_t>(std::ceil(q * static_cast<double>(values.size())));
+    return values[rank == 0 ? 0 : rank - 1];
+}
+}  // namespace
+
+double FrameCost::frameCpuMs(double q) const {
+    return quantile(m_frameSeconds, q) * 1000.0;
+}
+
+double FrameCost::frameProcessCpuMs(double q) const {
+    return quantile(m_processSeconds, q) * 1000.0;
+}
+
+double FrameCost::pixelsDrawn(double q) const {
+    return quantile(m_pixels, q);
 }
 
 std::string FrameCost::json(const std::string& program, const std::string& scene, int level) const {
@@ -124,16 +143,26 @@ std::string FrameCost::json(const std::string& program, const std::string& scene
     out += ",\"first_frame_ms\":" + number(m_firstFrameMs);
     out += ",\"frame_cpu_median_ms\":" + number(frameCpuMs(0.5));
     out += ",\"frame_cpu_p99_ms\":" + number(frameCpuMs(0.99));
-    out += ",\"peak_rss_kib\":" + std::to_string(peakResidentKiB()) + "}";
-    return out;
+    out += ",\"peak_rss_kib\":" + std::to_string(peakResidentKiB());
+    if (!m_processSeconds.empty()) {
+        out += ",\"process_cpu_median_ms\":" + number(frameProcessCpuMs(0.5));
+        out += ",\"process_cpu_p99_ms\":" + number(frameProcessCpuMs(0.99));
+    }
+    if (!m_pixels.empty()) {
+        out += ",\"pixels_drawn_median\":" + number(pixelsDrawn(0.5));
+        out += ",\"pixels_drawn_max\":" + number(pixelsDrawn(1.0));
+    }
+    return out + "}";
 }
 
-FrameCost measureFrames(int frames, const std::function<bool()>& frame) {
+FrameCost measureFrames(int frames, const std::function<bool()>& frame,
+                        const std::function<double()>& pixels) {
     FrameCost cost;
     for (int i = 0; i < frames; ++i) {
         cost.beginFrame();
         const bool goOn = frame();
         cost.endFrame();
+        if (pixels) cost.addFramePixels(pixels());
         if (i == 0) cost.markFirstFrame();
         if (!goOn) break;
     }

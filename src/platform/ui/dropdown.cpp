@@ -12,6 +12,7 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
 
 namespace lb {
 
@@ -28,7 +29,7 @@ void Dropdown::setOptions(std::vector<OptionData> options) {
 }
 
 void Dropdown::addOptions(const std::vector<std::string>& texts) {
-    for (const auto& t : texts) m_options.push_back({t, {}});
+    for (const auto& t : texts) m_options.push_back({t, {}, {}});
     refreshShownValue();
 }
 
@@ -54,9 +55,16 @@ void Dropdown::setValueWithoutNotify(int value) {
 }
 
 void Dropdown::refreshShownValue() {
-    if (Text* caption = captionText.get())
-        caption->setText(m_options.empty() ? std::string()
-                                           : m_options[static_cast<size_t>(m_value)].text);
+    Text* caption = captionText.get();
+    if (!caption) return;
+    if (m_options.empty()) {
+        caption->setText({});
+        caption->lang.clear();
+        return;
+    }
+    const OptionData& chosen = m_options[static_cast<size_t>(m_value)];
+    caption->setText(chosen.text);
+    caption->lang = chosen.lang;
 }
 
 bool Dropdown::isExpanded() const {
@@ -145,29 +153,19 @@ void Dropdown::show() {
         GameObject* viewport = createObject("Viewport", list);
         viewport->transform().stretchToParent();
         viewport->addComponent<RectMask>();
-        GameObject* content = createObject("Content", viewport);
-        RectData& cr = content->transform().makeRect();
-        cr.anchorMin = {0, 1};
-        cr.anchorMax = {1, 1};
-        cr.pivot = {0.5f, 1};
-        cr.sizeDelta = {0, contentHeight};
         // The chosen option in view, as near the top as the list allows.
         const float viewHeight = lr.sizeDelta.y;
         const float scrollTo = std::clamp(itemHeight * static_cast<float>(m_value), 0.0f,
                                           std::max(0.0f, contentHeight - viewHeight));
-        cr.anchoredPosition = {0, scrollTo};
+        GameObject* content = createObject("Content", viewport);
+        ui::hangFromTop(*content, contentHeight, scrollTo);
         scroll->content = content;
         scroll->viewport = viewport;
 
         for (int i = 0; i < count; ++i) {
             const OptionData& opt = m_options[static_cast<size_t>(i)];
             GameObject* item = createObject("Item " + std::to_string(i) + ": " + opt.text, content);
-            RectData& ir = item->transform().makeRect();
-            ir.anchorMin = {0, 1};
-            ir.anchorMax = {1, 1};
-            ir.pivot = {0.5f, 1};
-            ir.sizeDelta = {0, itemHeight};
-            ir.anchoredPosition = {0, -itemHeight * static_cast<float>(i)};
+            ui::hangFromTop(*item, itemHeight, -itemHeight * static_cast<float>(i));
             auto* bg = item->addComponent<Image>();
             bg->setColor(i == m_value ? selectedItemColor : listColor);
             auto* button = item->addComponent<Button>();
@@ -177,13 +175,14 @@ void Dropdown::show() {
                 self->setValue(i);
                 self->hide();
             });
+            // Stretched, not only re-anchored: a new rectangle keeps the position it had under
+            // the default anchors, which would lift the label half a row above its own row.
             GameObject* label = createObject("Item Label", item);
-            RectData& tr = label->transform().makeRect();
-            tr.anchorMin = {0, 0};
-            tr.anchorMax = {1, 1};
-            tr.sizeDelta = {-itemHeight * 0.6f, 0};
+            label->transform().stretchToParent();
+            label->transform().setSizeDelta({-itemHeight * 0.6f, 0});
             auto* text = label->addComponent<Text>();
             text->setText(opt.text);
+            text->lang = opt.lang;
             text->fontSize = itemFontSize;
             text->setColor(itemTextColor);
             text->alignment = TextAnchor::MiddleLeft;

@@ -19,6 +19,9 @@ public:
     struct OptionData {
         std::string text;
         Sprite image;
+        // Language code whose glyph forms draw this option, in the list and in the caption;
+        // empty follows the current language. A list of languages names each in its own forms.
+        std::string lang;
     };
 
     const std::vector<OptionData>& options() const { return m_options; }

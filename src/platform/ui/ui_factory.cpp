@@ -21,6 +21,15 @@ void place(GameObject& object, Vec2 anchor, Vec2 size, Vec2 position, Vec2 pivot
     r.anchoredPosition = position;
 }
 
+void hangFromTop(GameObject& object, float height, float top, float widthDelta) {
+    RectData& r = object.transform().makeRect();
+    r.anchorMin = {0.0f, 1.0f};
+    r.anchorMax = {1.0f, 1.0f};
+    r.pivot = {0.5f, 1.0f};
+    r.sizeDelta = {widthDelta, height};
+    r.anchoredPosition = {0.0f, top};
+}
+
 Canvas* makeCanvas(const std::string& name, int sortOrder, float match) {
     GameObject* o = createObject(name);
     // The scaler first: the canvas sizes itself from it when it wakes.
@@ -151,12 +160,7 @@ ScrollView* makeScrollView(GameObject* parent, const std::string& name, Vec2 siz
     viewport->addComponent<RectMask>();
 
     GameObject* content = createObject("Content", viewport);
-    RectData& cr = content->transform().makeRect();
-    cr.anchorMin = {0, 1};
-    cr.anchorMax = {1, 1};
-    cr.pivot = {0.5f, 1};
-    cr.sizeDelta = {0, size.y};
-    cr.anchoredPosition = {0, 0};
+    hangFromTop(*content, size.y);
 
     GameObject* bar = createObject("Scrollbar", &o);
     RectData& br = bar->transform().makeRect();

@@ -25,6 +25,11 @@ namespace ui {
 void place(GameObject& object, Vec2 anchor, Vec2 size, Vec2 position = {},
            Vec2 pivot = {0.5f, 0.5f});
 
+// A full-width strip hung from the parent's top edge: `height` tall, its top `top` units above
+// that edge (negative: below), `widthDelta` added to the parent's width. The rows of a list and
+// the content of a scroll view (whose `top` is how far it is scrolled) are such strips.
+void hangFromTop(GameObject& object, float height, float top = 0.0f, float widthDelta = 0.0f);
+
 // A root canvas with a scaler (reference 1920x1080, the given match factor).
 Canvas* makeCanvas(const std::string& name, int sortOrder = 0, float match = 0.0f);
 Image* makeImage(GameObject* parent, const std::string& name, Vec2 size, Vec2 position = {},

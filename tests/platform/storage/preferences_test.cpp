@@ -311,8 +311,62 @@ INSTANTIATE_TEST_SUITE_P(
                            bytes[i] = '\xff';
                        }
                        writeBytes(f, bytes);
+                   }},
+        // A header naming schema format 5 (SQLite knows 1 to 4): reading the schema fails
+        // with a plain error, not a corruption code, and the file must still be moved aside.
+        Corruption{"UnknownSchemaFormat",
+                   [](const fs::path& f) {
+                       writeBigStore(f);
+                       std::string bytes = readBytes(f);
+                       bytes[47] = '\x05';
+                       writeBytes(f, bytes);
+                   }},
+        // An empty database whose first page points its content into its own header: it reads
+        // as new, with no tables, and then refuses to take any.
+        Corruption{"EmptyLookingFirstPageScribbled",
+                   [](const fs::path& f) {
+                       writeForeignDatabase(f, "PRAGMA page_size = 512; VACUUM;");
+                       std::string bytes = readBytes(f);
+                       bytes[105] = '\x00';
+                       bytes[106] = '\x20';
+                       writeBytes(f, bytes);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A header whose write version is newer than SQLite knows opens read-only: the keys read, but no
+// change would ever be kept. The file goes aside, and its keys come along into the new store.
+TEST_F(PreferencesTest, AStoreThatCanOnlyBeReadIsReplacedKeepingItsKeys) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("level_3_lock", 0);
+        prefs.setFloat("level_3_score", 41.5f);
+        prefs.setString("language", "ko");
+    }
+    std::string bytes = readBytes(m_file);
+    bytes[18] = '\x03';
+    writeBytes(m_file, bytes);
+    Log::clear();
+
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_TRUE(prefs.isPersistent());
+    EXPECT_EQ(prefs.getInt("level_3_lock", 1), 0);
+    EXPECT_EQ(prefs.getFloat("level_3_score", 0.0f), 41.5f);
+    EXPECT_EQ(prefs.getString("language", ""), "ko");
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), bytes);
+    EXPECT_EQ(linesContaining("carrying its 3 keys"), 1);
+
+    prefs.setInt("level_4_lock", 0);
+    prefs.flush();
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getFloat("level_3_score", 0.0f), 41.5f);
+    EXPECT_EQ(again.getInt("level_4_lock", 1), 0);
+    EXPECT_EQ(linesContaining("cannot write"), 0);
+}
 
 TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryCopy) {
     writeBytes(m_file, "first bad file, long enough to hold a header..................");

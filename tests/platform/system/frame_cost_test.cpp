@@ -71,3 +71,27 @@ TEST(FrameCost, MeasuringStopsWhenTheLoopEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameCost, ProcessAndPixelFiguresAppearOnceMeasured) {
+    lb::FrameCost replayed;
+    replayed.addFrameSeconds(0.001);
+    const std::string bare = replayed.json("floor", "level", 1);
+    EXPECT_EQ(bare.find("process_cpu"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("pixels_drawn"), std::string::npos) << bare;
+
+    double screens = 0.0;
+    const lb::FrameCost cost = lb::measureFrames(
+        4, [] { return true; }, [&] { return screens += 0.5; });
+    EXPECT_NEAR(cost.pixelsDrawn(0.5), 1.0, 1e-9);
+    EXPECT_NEAR(cost.pixelsDrawn(1.0), 2.0, 1e-9);
+    EXPECT_GE(cost.frameProcessCpuMs(0.5), 0.0);
+    const std::string line = cost.json("lookabout", "level", 1);
+    for (const char* part : {"\"process_cpu_median_ms\":", "\"process_cpu_p99_ms\":",
+                             "\"pixels_drawn_median\":1.000", "\"pixels_drawn_max\":2.000"})
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+    EXPECT_EQ(line.back(), '}');
+}
+
+}  // namespace

@@ -32,13 +32,17 @@ Names namesOf(const std::string& base) {
 }
 
 // Square "emoji": a heart and a look-alike heart, a ball, a cup that shares the ball's Japanese
-// name, and a star.
+// name, and a star that flies; one theme with a shelf whose top is at y 540 and a ground.
 struct Fixture {
     Content content;
     int heart, yellowHeart, ball, cup, star;
     Fixture() {
         Problems p;
         content.lookAlikes.parse("hearts: \xE2\x9D\xA4 \xF0\x9F\x92\x9B\n", "lookalikes.txt", p);
+        content.themes = parseThemes("theme room\nplace x\nitems a b c d e f g h i j k l\n"
+                                     "shelf 0.2 0.8 0.49 0.04 #ffffff\nground 0 0.7 1 1\nend\n",
+                                     "themes.txt", p);
+        content.poses["\xE2\xAD\x90"] = Pose::Fly;
         heart = content.addEmoji("\xE2\x9D\xA4", namesOf("heart"), square(100, 220, 30, 30));
         yellowHeart = content.addEmoji("\xF0\x9F\x92\x9B", namesOf("yellow heart"),
                                        square(100, 240, 220, 30));
@@ -50,21 +54,29 @@ struct Fixture {
     }
 };
 
-// A level with items at picture pixels (x, y, y down) and decoys drawn over them.
+// A level with items at picture pixels (x, y, y down) and decoys drawn over them. Without a
+// theme nothing is checked for where it rests.
 struct LevelBuilder {
     const Fixture& f;
     LevelPlan plan;
     explicit LevelBuilder(const Fixture& fx) : f(fx) { plan.settings.theme = -1; }
-    LevelBuilder& item(int emoji, float x, float y) {
+    LevelBuilder& inTheRoom() {
+        plan.settings.theme = 0;
+        return *this;
+    }
+    LevelBuilder& item(int emoji, float x, float y, int region = -1, float angle = 0.0f) {
         const Sprite& s = f.content.emoji[size_t(emoji)].sprite;
-        Piece p{emoji, {x, y, 1.0f, 0.0f}, int(plan.targets.size()) + 1};
+        Piece p{emoji, {x, y, 1.0f, angle}, int(plan.targets.size()) + 1};
+        p.region = region;
         plan.targets.push_back(emoji);
         plan.pieces.push_back(p);
         plan.file.items.push_back(touchArea(s, p.place));
         return *this;
     }
-    LevelBuilder& decoy(int emoji, float x, float y) {
-        plan.pieces.push_back({emoji, {x, y, 1.0f, 0.0f}, 0});
+    LevelBuilder& decoy(int emoji, float x, float y, ShadowKind shadow = ShadowKind::None) {
+        Piece p{emoji, {x, y, 1.0f, 0.0f}, 0};
+        p.shadow = shadow;
+        plan.pieces.push_back(p);
         return *this;
     }
     Problems check() const {
@@ -76,6 +88,8 @@ struct LevelBuilder {
         checkItemNames(plan.file, names, file, problems);
         checkDecoys(f.content, plan, file, problems);
         checkVisibility(plan, renderLevel(f.content, plan, false), file, problems);
+        checkPlacements(f.content, plan, file, problems);
+        checkCopies(f.content, plan, file, problems);
         return problems;
     }
 };
@@ -89,11 +103,15 @@ std::vector<std::string> texts(const Problems& problems) {
 TEST(Fairness, AFairLevelHasNoProblems) {
     Fixture f;
     LevelBuilder level(f);
-    // The second star hides the heart's lowest 10 pixel rows: 90 % stays visible.
-    level.item(f.heart, 1000, 600)
-        .item(f.ball, 1300, 600)
+    // The second star hides the heart's lowest corner, far less than 20 %. The heart
+    // leans 8 degrees on the shelf (its lowest corner at 540), the ball stands on the ground,
+    // three stars are allowed.
+    level.inTheRoom()
+        .item(f.heart, 1000, 483.5f, 0, 8.0f)
+        .item(f.ball, 1300, 900, 1)
         .decoy(f.star, 1150, 800)
-        .decoy(f.star, 1000, 690);
+        .decoy(f.star, 1000, 580)
+        .decoy(f.star, 1600, 300);
     EXPECT_EQ(texts(level.check()), std::vector<std::string>{});
 }
 
@@ -125,6 +143,47 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "levels/1/coordinates.txt:2: item 1: only 70% visible, what is drawn over it covers "
             "more than 20%"},
+        FaultCase{"CoveredWithTheShadow",
+                  [](const Fixture& f) {
+                      // The decoy's own picture hides 18 of the heart's 100 columns; its shadow,
+                      // drawn with it over the heart, hides a few more.
+                      return LevelBuilder(f)
+                          .item(f.heart, 1000, 600)
+                          .decoy(f.cup, 918, 600, ShadowKind::Drop)
+                          .check();
+                  },
+                  "levels/1/coordinates.txt:2: item 1: only 77% visible, what is drawn over it "
+                  "covers more than 20%"},
+        FaultCase{"StandingBesideItsShelfLine",
+                  [](const Fixture& f) {
+                      return LevelBuilder(f).inTheRoom().item(f.heart, 1000, 400, 0).check();
+                  },
+                  "levels/1/coordinates.txt:2: item 1 \xE2\x9D\xA4: rests at 1000,450, off the "
+                  "shelf line at y 540 (data/themes.txt:4)"},
+        FaultCase{"StandingAskew",
+                  [](const Fixture& f) {
+                      return LevelBuilder(f).inTheRoom().item(f.heart, 1000, 900, 1, 15).check();
+                  },
+                  "levels/1/coordinates.txt:2: item 1 \xE2\x9D\xA4: stands leaning 15 degrees, "
+                  "more than 10 (data/themes.txt:5)"},
+        FaultCase{"FlyingThingOnTheGround",
+                  [](const Fixture& f) {
+                      return LevelBuilder(f).inTheRoom().item(f.star, 1000, 900, 1).check();
+                  },
+                  "levels/1/coordinates.txt:2: item 1 \xE2\xAD\x90: a thing that is to fly is "
+                  "placed in a ground region (data/themes.txt:5)"},
+        FaultCase{"FourCopiesOfADecoy",
+                  [](const Fixture& f) {
+                      return LevelBuilder(f)
+                          .item(f.heart, 1000, 600)
+                          .decoy(f.star, 400, 200)
+                          .decoy(f.star, 600, 200)
+                          .decoy(f.star, 800, 200)
+                          .decoy(f.star, 1000, 200)
+                          .check();
+                  },
+                  "levels/1/background.jpg: decoy picture \xE2\xAD\x90 is drawn 4 times, at "
+                  "most 3 copies are allowed"},
         FaultCase{"LookAlikeDecoy",
                   [](const Fixture& f) {
                       return LevelBuilder(f)

@@ -34,8 +34,8 @@ TEST_F(RealContent, OneLevelTwiceGivesTheSameBytes) {
     const std::vector<OutputFile> b = generateLevel(*content, first, p2);
     EXPECT_TRUE(p1.empty());
     ASSERT_EQ(a.size(), b.size());
-    // coordinates, background, preview and twelve item pictures
-    EXPECT_EQ(a.size(), 15u);
+    // coordinates, layout, background, preview and twelve item pictures
+    EXPECT_EQ(a.size(), 16u);
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].path, b[i].path);
         EXPECT_FALSE(a[i].bytes.empty()) << a[i].path;

@@ -3,9 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
+#include "content.h"
 #include "image.h"
 #include "pack_builder.h"
+#include "planner.h"
+#include "util.h"
 #include "validate.h"
 
 namespace levelgen {
@@ -92,6 +97,134 @@ TEST_F(HandMadePack, ReportsEveryFaultTheFilesShow) {
           "levels/1/preview.jpg: missing"})
         EXPECT_NE(std::find(got.begin(), got.end(), expected), got.end()) << expected;
 }
+
+// A generated level read back through its layout file: as made it passes, and each way of
+// spoiling the layout is found (what the JPEG alone could not show).
+struct LayoutCase {
+    const char* name;
+    // Spoils the layout lines; returns a piece of the problem it must cause ("" when none).
+    std::function<std::string(std::vector<std::string>&)> spoil;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The real content, loaded once for the suite (the cases read its themes too).
+std::unique_ptr<Content> content;
+
+class GeneratedLevelLayout : public ::testing::TestWithParam<LayoutCase> {
+protected:
+    static void SetUpTestSuite() {
+        content = std::make_unique<Content>();
+        Problems problems;
+        loadContent(defaultSources(std::string(LB_SOURCE_DIR) + "/data"), *content, problems);
+        for (const Problem& p : problems) ADD_FAILURE() << p.text();
+    }
+    static void TearDownTestSuite() { content.reset(); }
+};
+
+std::vector<std::string> words(const std::string& line) {
+    return split(line, ' ');
+}
+std::string join(const std::vector<std::string>& w) {
+    std::string out;
+    for (const std::string& x : w) out += (out.empty() ? "" : " ") + x;
+    return out;
+}
+// Index of the first line whose role (and, when given, shadow) match.
+size_t firstLine(const std::vector<std::string>& lines, const std::string& role,
+                 const std::string& shadow = "") {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> w = words(lines[i]);
+        if (w.size() == 11 && w[0] == role && (shadow.empty() || w[8] == shadow)) return i;
+    }
+    return 0;
+}
+
+TEST_P(GeneratedLevelLayout, IsCheckedAsTheGeneratorChecksIt) {
+    const fs::path root = fs::temp_directory_path() /
+                          ("levelgen_layout_" + std::string(GetParam().name) +
+                           std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(root);
+    const LevelSettings first = planSequence(*content, kLevelCount)[0];
+    Problems made;
+    std::vector<int> targets;
+    for (const OutputFile& f : generateLevel(*content, first, made, &targets))
+        writeOutput(root.string(), f);
+    ASSERT_TRUE(made.empty());
+    std::vector<std::string> lines = split(readFile((root / "levels/1/layout.txt").string()), '\n');
+    const std::string expected = GetParam().spoil(lines);
+    std::string text;
+    for (const std::string& l : lines) text += l.empty() ? "" : l + "\n";
+    put(root, "levels/1/layout.txt", text);
+    // The pack's tables, so that only the layout can be at fault.
+    writeOutput(root.string(), levelsTable(*content, {first}, {targets}));
+    put(root, "text/ui.csv", "key,de,en,es,fr,it,ja,ko,pt,ru,zh\r\n");
+
+    ValidateOptions options;
+    options.packDir = root.string();
+    options.dataDir = std::string(LB_SOURCE_DIR) + "/data";
+    options.cldrDir = "/usr/share/unicode/cldr/common";
+    options.levels = 1;
+    Problems problems;
+    validatePack(options, problems);
+    std::vector<std::string> got;
+    for (const Problem& p : problems)
+        if (p.file.rfind("levels/", 0) == 0) got.push_back(p.text());
+    fs::remove_all(root);
+    if (expected.empty()) {
+        EXPECT_EQ(got, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_NE(got[0].find(expected), std::string::npos) << got[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoiled, GeneratedLevelLayout,
+    ::testing::Values(
+        LayoutCase{"AsMade", [](std::vector<std::string>&) { return std::string(); }},
+        LayoutCase{"StandingItemSaidToBeInTheSky",
+                   [](std::vector<std::string>& lines) {
+                       const size_t i = firstLine(lines, "item", "contact");
+                       std::vector<std::string> w = words(lines[i]);
+                       const std::string theme = words(lines[0])[1];
+                       for (const Theme& t : content->themes)
+                           for (size_t r = 0; r < t.regions.size(); ++r)
+                               if (t.id == theme && t.regions[r].kind == RegionKind::Sky)
+                                   w[3] = std::to_string(r);
+                       lines[i] = join(w);
+                       return "item " + w[1] + " " + w[2] +
+                              ": a thing that is to stand is placed in a sky region";
+                   }},
+        LayoutCase{"FourthCopyOfADecoy",
+                   [](std::vector<std::string>& lines) {
+                       // Drawn first, behind everything, so they hide no item.
+                       const std::string decoy = lines[firstLine(lines, "decoy")];
+                       lines.insert(lines.begin() + 1, 3, decoy);
+                       return "decoy picture " + words(decoy)[2] + " is drawn";
+                   }},
+        LayoutCase{"PropOverAnItem",
+                   [](std::vector<std::string>& lines) {
+                       std::vector<std::string> w = words(lines[firstLine(lines, "item")]);
+                       const std::string item = w[1];
+                       w[0] = "prop";
+                       w[1] = "0";
+                       w[2] = "\xE2\xAC\x9B";  // a black square, as large as the item
+                       w[3] = "-1";
+                       lines.push_back(join(w));
+                       return "item " + item + ": only 0% visible";
+                   }},
+        LayoutCase{"ItemDrawnAwayFromItsTouchArea",
+                   [](std::vector<std::string>& lines) {
+                       const size_t i = firstLine(lines, "item");
+                       std::vector<std::string> w = words(lines[i]);
+                       w[4] = std::to_string(std::stof(w[4]) + 200.0f);
+                       lines[i] = join(w);
+                       return "item " + w[1] + " is drawn at";
+                   }}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace levelgen

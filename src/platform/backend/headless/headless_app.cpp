@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/backend/sdl_events.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -31,26 +32,14 @@ HeadlessApp::HeadlessApp(Options options) : m_options(options) {
         return m_options.tickSeed +
                static_cast<uint32_t>(std::llround(m_engine.clock().realtime * 1000.0));
     };
-    m_ui = std::make_unique<UiSystem>(m_engine);
-    m_input = std::make_unique<InputSystem>(m_engine);
-    m_render = std::make_unique<RenderSystem>(m_engine);
-    m_render->setRasterize(m_options.renderEveryFrame);
-    m_engine.addSubsystem(m_ui.get());
-    m_engine.addSubsystem(m_input.get());
-    m_engine.addSubsystem(m_render.get());
+    m_systems = std::make_unique<EngineSystems>(m_engine, nullptr);
+    m_systems->render().setRasterize(m_options.renderEveryFrame);
     makeTarget();
 }
 
 HeadlessApp::~HeadlessApp() {
-    // Scenes go first, while the subsystems they might reach still exist.
-    m_engine.scenes().unloadAll();
-    m_engine.removeSubsystem(m_render.get());
-    m_engine.removeSubsystem(m_input.get());
-    m_engine.removeSubsystem(m_ui.get());
+    m_systems.reset();
     freeTarget();
-    m_render.reset();
-    m_input.reset();
-    m_ui.reset();
 }
 
 void HeadlessApp::makeTarget() {
@@ -62,11 +51,11 @@ void HeadlessApp::makeTarget() {
     }
     m_renderer = SDL_CreateSoftwareRenderer(m_surface);
     if (!m_renderer) log(std::string("headless: cannot make a renderer: ") + SDL_GetError());
-    m_render->setRenderer(m_renderer);
+    m_systems->render().setRenderer(m_renderer);
 }
 
 void HeadlessApp::freeTarget() {
-    if (m_render) m_render->setRenderer(nullptr);
+    if (m_systems) m_systems->render().setRenderer(nullptr);
     if (m_renderer) {
         Texture::rendererDestroyed(m_renderer);
         SDL_DestroyRenderer(m_renderer);
@@ -117,13 +106,13 @@ Vec2 HeadlessApp::screenCenter(const GameObject& object) const {
 }
 
 void HeadlessApp::pushSdlEvent(const SDL_Event& event) {
-    translateSdlEvent(event, *m_input, m_engine.screenWidth(), m_engine.screenHeight());
+    translateSdlEvent(event, m_systems->input(), m_engine.screenWidth(), m_engine.screenHeight());
 }
 
 void HeadlessApp::renderNow() {
     if (!m_renderer) return;
-    m_render->buildFrame();
-    m_render->rasterizeFrame();
+    m_systems->render().buildFrame();
+    m_systems->render().rasterizeFrame();
     SDL_RenderFlush(m_renderer);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/core/engine.h"
 #include "platform/backend/play_host.h"
 #include "platform/core/math.h"
@@ -19,9 +20,6 @@ union SDL_Event;
 
 namespace lb {
 
-class InputSystem;
-class RenderSystem;
-class UiSystem;
 class GameObject;
 
 class HeadlessApp : public PlayHost {
@@ -42,8 +40,8 @@ public:
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     Engine& engine() override { return m_engine; }
-    InputSystem& input() override { return *m_input; }
-    RenderSystem& renderSystem() { return *m_render; }
+    InputSystem& input() override { return m_systems->input(); }
+    RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Scenes: register builders (or a function registering several), then load one now.
     void registerScene(std::string name, SceneManager::Builder builder);
@@ -82,9 +80,7 @@ public:
 private:
     Options m_options;
     Engine m_engine;
-    std::unique_ptr<UiSystem> m_ui;
-    std::unique_ptr<InputSystem> m_input;
-    std::unique_ptr<RenderSystem> m_render;
+    std::unique_ptr<EngineSystems> m_systems;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     void makeTarget();

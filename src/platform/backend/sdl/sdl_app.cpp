@@ -4,10 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/backend/sdl_events.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -42,53 +45,48 @@ SdlApp::Options SdlApp::Options::parse(int argc, char** argv) {
     return o;
 }
 
-SdlApp::SdlApp(Options options) : m_options(std::move(options)) {
+SdlApp::SdlApp(Options options)
+    : m_options(std::move(options)),
+      m_windowState(m_options.windowStore, m_options.width <= 0 && !m_options.fullscreen) {
+    preferNativeDisplayServer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("cannot start video: ") + SDL_GetError());
         return;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, m_options.width, m_options.height, flags);
+    m_window = m_windowState.open(m_options.title, m_options.width, m_options.height,
+                                  m_options.fullscreen);
     if (!m_window) {
         log(std::string("cannot open a window: ") + SDL_GetError());
         return;
     }
-    // SDL's default driver: the GPU one where there is a GPU.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    // SDL's default driver: the GPU one where there is a GPU. Presenting waits for the
+    // display's refresh where the driver can, so a still picture costs next to nothing.
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer) {
         log(std::string("cannot make a renderer: ") + SDL_GetError());
         return;
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_renderer, &info) == 0)
-        log(std::string("renderer: ") + (info.name ? info.name : "?"));
+        log(std::string("renderer: ") + (info.name ? info.name : "?") +
+            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_engine.setScreenSize(w, h);
-    m_ui = std::make_unique<UiSystem>(m_engine);
-    m_input = std::make_unique<InputSystem>(m_engine);
-    m_render = std::make_unique<RenderSystem>(m_engine, m_renderer);
-    m_engine.addSubsystem(m_ui.get());
-    m_engine.addSubsystem(m_input.get());
-    m_engine.addSubsystem(m_render.get());
+    m_systems = std::make_unique<EngineSystems>(m_engine, m_renderer);
     m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 SdlApp::~SdlApp() {
-    m_engine.scenes().unloadAll();
-    if (m_render) m_engine.removeSubsystem(m_render.get());
-    if (m_input) m_engine.removeSubsystem(m_input.get());
-    if (m_ui) m_engine.removeSubsystem(m_ui.get());
-    m_render.reset();
-    m_input.reset();
-    m_ui.reset();
+    m_systems.reset();
     if (m_renderer) {
         Texture::rendererDestroyed(m_renderer);
         SDL_DestroyRenderer(m_renderer);
     }
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window) {
+        m_windowState.save(m_window);
+        SDL_DestroyWindow(m_window);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -97,6 +95,7 @@ void SdlApp::pollEvents() {
     SDL_GetWindowSize(m_window, &ww, &wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m_windowState.handleEvent(m_window, e)) continue;
         if (e.type == SDL_QUIT) {
             m_engine.quit();
             continue;
@@ -123,8 +122,10 @@ void SdlApp::pollEvents() {
             }
             continue;
         }
-        translateSdlEvent(e, *m_input, m_engine.screenWidth(), m_engine.screenHeight(), ww, wh);
+        translateSdlEvent(e, m_systems->input(), m_engine.screenWidth(), m_engine.screenHeight(),
+                          ww, wh);
     }
+    m_windowState.track(m_window, SDL_GetTicks64());
     // In the background the game stands still, as on a phone.
     m_engine.setGameTimeStopped(m_hidden || m_unfocused);
     int w = 0, h = 0;
@@ -145,18 +146,8 @@ bool SdlApp::runFrame() {
     SDL_RenderPresent(m_renderer);
 
 #ifndef __EMSCRIPTEN__
-    // Hold the frame rate at the target: sleep most of the rest, then wait out the remainder.
-    // (In the browser the page's animation frames set the pace and a wait would block it.)
-    const int fps = m_engine.targetFrameRate();
-    if (fps > 0) {
-        const double frameSeconds = 1.0 / fps;
-        for (;;) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            const double left = frameSeconds - spent;
-            if (left <= 0.0) break;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-        }
-    }
+    // In the browser the page's animation frames set the pace, and a sleep would block it.
+    holdFrameRate();
 #endif
     return !m_engine.quitRequested();
 }
@@ -170,10 +161,34 @@ void SdlApp::stepFrame(float dt) {
     m_lastCounter = SDL_GetPerformanceCounter();
 }
 
+void SdlApp::holdFrameRate() {
+    // Hold the frame rate at the target by sleeping to the frame's deadline; a waiting loop
+    // would burn a core for the last millisecond or two of every frame. Deadlines follow one
+    // another at the frame's length, so the rate holds on average even though a sleep wakes a
+    // little late; after a long frame the next starts at once and the count begins again.
+    // With vsync, presenting has usually waited already and there is nothing left to sleep.
+    using Clock = std::chrono::steady_clock;
+    const int fps = m_engine.targetFrameRate();
+    const Clock::time_point now = Clock::now();
+    if (fps <= 0) {
+        m_deadline = now;
+        return;
+    }
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    m_deadline += period;
+    if (m_deadline <= now) {
+        if (now - m_deadline > period) m_deadline = now;
+        return;
+    }
+    std::this_thread::sleep_until(m_deadline);
+}
+
 int SdlApp::run(const std::string& firstScene) {
     if (!ok()) return 1;
     if (!m_engine.scenes().loadSceneNow(firstScene)) return 1;
     m_lastCounter = SDL_GetPerformanceCounter();
+    m_deadline = std::chrono::steady_clock::now();
     while (runFrame()) {
     }
     return 0;
