@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/bench_input.h"
 #include "app/game_services.h"
 #include "app/script_driver.h"
 #include "platform/system/frame_cost.h"
@@ -157,11 +158,20 @@ int runGame(const Options& options) {
         prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
         if (!options.bench.empty()) {
+            const auto step = [&] {
+                app.stepFrames(1);
+                return true;
+            };
+            if (options.zoom > 0.0f && !settleLevelView(app.engine(), options.zoom, step))
+                return failStart("the level never played, so its view could not be zoomed");
+            const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
+            int index = 0;
             const lb::FrameCost cost = lb::measureFrames(
                 options.frames,
                 [&] {
-                    app.stepFrames(1);
-                    return true;
+                    for (const SDL_Event& e : benchFingers(gesture, index)) app.pushSdlEvent(e);
+                    ++index;
+                    return step();
                 },
                 [&] { return app.renderSystem().screensDrawn(); });
             return reportBench(cost, options);
@@ -185,9 +195,20 @@ int runGame(const Options& options) {
     prepare(app.engine());
     if (!options.bench.empty()) {
         if (!app.engine().scenes().loadSceneNow(first)) return 1;
-        const lb::FrameCost cost =
-            lb::measureFrames(options.frames, [&] { return app.runFrame(); },
-                              [&] { return app.renderSystem().screensDrawn(); });
+        if (options.zoom > 0.0f &&
+            !settleLevelView(app.engine(), options.zoom, [&] { return app.runFrame(); }))
+            return failStart("the level never played, so its view could not be zoomed");
+        const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
+        int index = 0;
+        const lb::FrameCost cost = lb::measureFrames(
+            options.frames,
+            [&] {
+                // Through SDL's own queue, as a touch screen's fingers come.
+                for (SDL_Event e : benchFingers(gesture, index)) SDL_PushEvent(&e);
+                ++index;
+                return app.runFrame();
+            },
+            [&] { return app.renderSystem().screensDrawn(); });
         return reportBench(cost, options);
     }
     return app.run(first);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/input/input.h"
@@ -18,9 +19,6 @@ union SDL_Event;
 
 namespace lb {
 
-class InputSystem;
-class RenderSystem;
-class UiSystem;
 class GameObject;
 
 class HeadlessApp {
@@ -41,8 +39,8 @@ public:
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     Engine& engine() { return m_engine; }
-    InputSystem& input() { return *m_input; }
-    RenderSystem& renderSystem() { return *m_render; }
+    InputSystem& input() { return m_systems->input(); }
+    RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Scenes: register builders (or a function registering several), then load one now.
     void registerScene(std::string name, SceneManager::Builder builder);
@@ -96,9 +94,7 @@ public:
 private:
     Options m_options;
     Engine m_engine;
-    std::unique_ptr<UiSystem> m_ui;
-    std::unique_ptr<InputSystem> m_input;
-    std::unique_ptr<RenderSystem> m_render;
+    std::unique_ptr<EngineSystems> m_systems;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     void makeTarget();
