@@ -22,7 +22,9 @@ namespace lb {
 // a committed frame survives a power cut as well.
 //
 // Trouble never stops play. A file that is not a readable store of ours is moved aside to
-// "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place. A
+// "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place; one
+// that reads but can never be written (its header asks for a newer SQLite) goes aside the same
+// way, and what it holds is carried into the new one. A
 // file that cannot be opened or written (missing folder, read-only place, full disk) leaves the
 // store working in memory, starting from what the file holds when it can still be read: the
 // failure is logged once, every later flush tries again, and the
@@ -82,9 +84,11 @@ private:
     using Values = std::map<std::string, Value, std::less<>>;
 
     void set(std::string_view key, Value value);
-    // Opens m_path and reads it into loaded; moves an unreadable file aside. On failure returns
-    // false with the reason in error and leaves no connection.
-    bool connect(Values& loaded, std::string& error);
+    // Opens m_path and reads it into loaded; moves an unreadable file aside. A file that reads
+    // but can never be written goes aside too, its keys carried into the new store (carried is
+    // then set: they are not in the new file yet). On failure returns false with the reason in
+    // error and leaves no connection.
+    bool connect(Values& loaded, std::string& error, bool* carried = nullptr);
     void disconnect();
     // Reads the file without writing anything next to it; false when that fails too.
     bool readOnly(Values& loaded) const;

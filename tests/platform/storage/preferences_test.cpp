@@ -329,6 +329,41 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A header whose write version is newer than SQLite knows opens read-only: the keys read, but no
+// change would ever be kept. The file goes aside, and its keys come along into the new store.
+TEST_F(PreferencesTest, AStoreThatCanOnlyBeReadIsReplacedKeepingItsKeys) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("level_3_lock", 0);
+        prefs.setFloat("level_3_score", 41.5f);
+        prefs.setString("language", "ko");
+    }
+    std::string bytes = readBytes(m_file);
+    bytes[18] = '\x03';
+    writeBytes(m_file, bytes);
+    Log::clear();
+
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_TRUE(prefs.isPersistent());
+    EXPECT_EQ(prefs.getInt("level_3_lock", 1), 0);
+    EXPECT_EQ(prefs.getFloat("level_3_score", 0.0f), 41.5f);
+    EXPECT_EQ(prefs.getString("language", ""), "ko");
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), bytes);
+    EXPECT_EQ(linesContaining("carrying its 3 keys"), 1);
+
+    prefs.setInt("level_4_lock", 0);
+    prefs.flush();
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getFloat("level_3_score", 0.0f), 41.5f);
+    EXPECT_EQ(again.getInt("level_4_lock", 1), 0);
+    EXPECT_EQ(linesContaining("cannot write"), 0);
+}
+
 TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryCopy) {
     writeBytes(m_file, "first bad file, long enough to hold a header..................");
     writeBytes(m_file.string() + "-wal", "a stale journal that must not be replayed");
