@@ -41,6 +41,7 @@ public:
     // False when the window or renderer could not be made (the reason is logged).
     bool ok() const { return m_renderer != nullptr; }
     Engine& engine() { return m_engine; }
+    SDL_Window* window() const { return m_window; }
     RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Loads the scene and runs frames until quit; returns the process exit code.
