@@ -571,6 +571,7 @@ void Preferences::flush() {
     }
     m_dirty.clear();
     m_clearPending = false;
+    ++m_commits;
     if (m_writeFailing) {
         log("preferences: writing " + m_path.string() + " works again");
         m_writeFailing = false;

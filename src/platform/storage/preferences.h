@@ -79,6 +79,9 @@ public:
     // Commits every change since the last flush in one transaction; nothing to do when there
     // is no change.
     void flush();
+    // Transactions committed to the file so far: the browser copies the file to lasting
+    // storage after each frame that made one.
+    uint64_t commits() const { return m_commits; }
 
 private:
     using Values = std::map<std::string, Value, std::less<>>;
@@ -108,6 +111,7 @@ private:
     std::set<std::string, std::less<>> m_dirty;  // keys changed or deleted since the last flush
     bool m_clearPending = false;                 // deleteAll since the last flush
     bool m_writeFailing = false;                 // reported once; cleared by the next success
+    uint64_t m_commits = 0;
 };
 
 }  // namespace lb

@@ -191,15 +191,19 @@ TEST_F(PreferencesTest, UnchangedValuesCostNoWrite) {
     const fs::path wal = m_file.string() + "-wal";
     ASSERT_TRUE(fs::exists(wal));
     const auto size = fs::file_size(wal);
+    // The commit count is what tells the browser build a frame wrote and needs copying out.
+    EXPECT_EQ(prefs.commits(), 1u);
     for (int frame = 0; frame < 5; ++frame) {
         prefs.setFloat("canvasScale", 0.5f);
         prefs.setString("language", "de");
         prefs.flush();
     }
     EXPECT_EQ(fs::file_size(wal), size);
+    EXPECT_EQ(prefs.commits(), 1u);
     prefs.setFloat("canvasScale", 0.75f);
     prefs.flush();
     EXPECT_GT(fs::file_size(wal), size);
+    EXPECT_EQ(prefs.commits(), 2u);
 }
 
 TEST_F(PreferencesTest, EmptyFileIsANewStore) {
@@ -511,11 +515,14 @@ TEST_F(PreferencesTest, FullDiskKeepsPlayGoingAndLogsOnce) {
         ::getrlimit(RLIMIT_FSIZE, &limit);
         const rlimit full{0, limit.rlim_max};
         if (::setrlimit(RLIMIT_FSIZE, &full) != 0) ::_exit(11);
+        const uint64_t committed = prefs.commits();
         for (int frame = 1; frame <= 5; ++frame) {
             prefs.setInt("during", frame);
             prefs.flush();
         }
         if (prefs.getInt("during", 0) != 5) ::_exit(12);
+        // A write that failed is no commit: nothing new to copy out.
+        if (prefs.commits() != committed) ::_exit(17);
         if (linesContaining("cannot write") != 1) ::_exit(13);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(14);
         prefs.setInt("after", 6);

@@ -48,6 +48,11 @@ public:
     int run(const std::string& firstScene);
     // One frame (events, step, draw, present, cap); false once quit was asked for.
     bool runFrame();
+    // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
+    void stepFrame(float dt);
+
+    InputSystem& input() { return m_systems->input(); }
+    SDL_Renderer* renderer() { return m_renderer; }
 
 private:
     Options m_options;
