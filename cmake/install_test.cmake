@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and plays a few driver commands with the installed
 # binary, so a missing install step shows up as a failing test.
-# Takes -DBUILD_DIR=... -DPREFIX=...
+# Takes -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=...
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
     RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -10,7 +10,10 @@ endif()
 
 set(expected bin/lookabout share/applications/lookabout.desktop
     share/lookabout/data/ui/icon.png share/lookabout/data/levels/1/coordinates.txt
-    share/icons/hicolor/256x256/apps/lookabout.png)
+    share/icons/hicolor/256x256/apps/lookabout.png share/icons/hicolor/128x128/apps/lookabout.png
+    share/icons/hicolor/64x64/apps/lookabout.png share/icons/hicolor/48x48/apps/lookabout.png
+    share/metainfo/${APP_ID}.metainfo.xml share/man/man6/lookabout.6.gz
+    share/doc/lookabout/copyright share/doc/lookabout/changelog.gz)
 foreach(f ${expected})
     if(NOT EXISTS ${PREFIX}/${f})
         message(FATAL_ERROR "the install has no ${f}")

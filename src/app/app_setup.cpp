@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/bench_input.h"
 #include "app/game_services.h"
 #include "app/script_driver.h"
 #include "platform/system/frame_cost.h"
@@ -55,12 +56,17 @@ int reportBench(const lb::FrameCost& cost, const Options& options) {
 
 }  // namespace
 
-std::vector<fs::path> dataDirCandidates(const fs::path& exeDir) {
-    return {exeDir / ".." / "data", exeDir / ".." / "share" / "lookabout" / "data"};
+#ifndef LOOKABOUT_DATA_FROM_BINARY
+#define LOOKABOUT_DATA_FROM_BINARY "../share/lookabout/data"
+#endif
+const char* const kDataFromBinary = LOOKABOUT_DATA_FROM_BINARY;
+
+std::vector<fs::path> dataDirCandidates(const fs::path& exeDir, const fs::path& dataFromBinary) {
+    return {exeDir / ".." / "data", exeDir / dataFromBinary};
 }
 
-fs::path defaultDataDir(const fs::path& exeDir) {
-    const auto candidates = dataDirCandidates(exeDir);
+fs::path defaultDataDir(const fs::path& exeDir, const fs::path& dataFromBinary) {
+    const auto candidates = dataDirCandidates(exeDir, dataFromBinary);
     for (const auto& dir : candidates) {
         std::error_code ec;
         if (fs::is_directory(dir, ec)) return dir.lexically_normal();
@@ -152,11 +158,20 @@ int runGame(const Options& options) {
         prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
         if (!options.bench.empty()) {
+            const auto step = [&] {
+                app.stepFrames(1);
+                return true;
+            };
+            if (options.zoom > 0.0f && !settleLevelView(app.engine(), options.zoom, step))
+                return failStart("the level never played, so its view could not be zoomed");
+            const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
+            int index = 0;
             const lb::FrameCost cost = lb::measureFrames(
                 options.frames,
                 [&] {
-                    app.stepFrames(1);
-                    return true;
+                    for (const SDL_Event& e : benchFingers(gesture, index)) app.pushSdlEvent(e);
+                    ++index;
+                    return step();
                 },
                 [&] { return app.renderSystem().screensDrawn(); });
             return reportBench(cost, options);
@@ -171,6 +186,8 @@ int runGame(const Options& options) {
         wo.height = options.height;
     }
     wo.fullscreen = options.fullscreen;
+    // A measured run opens the first-start window and leaves the player's one alone.
+    if (options.bench.empty()) wo.windowStore = &services.preferences();
     lb::SdlApp app(wo);
     if (!app.ok()) return 1;
     // Without a sound device this falls back to a silent recorder and the game plays on.
@@ -178,9 +195,20 @@ int runGame(const Options& options) {
     prepare(app.engine());
     if (!options.bench.empty()) {
         if (!app.engine().scenes().loadSceneNow(first)) return 1;
-        const lb::FrameCost cost =
-            lb::measureFrames(options.frames, [&] { return app.runFrame(); },
-                              [&] { return app.renderSystem().screensDrawn(); });
+        if (options.zoom > 0.0f &&
+            !settleLevelView(app.engine(), options.zoom, [&] { return app.runFrame(); }))
+            return failStart("the level never played, so its view could not be zoomed");
+        const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
+        int index = 0;
+        const lb::FrameCost cost = lb::measureFrames(
+            options.frames,
+            [&] {
+                // Through SDL's own queue, as a touch screen's fingers come.
+                for (SDL_Event e : benchFingers(gesture, index)) SDL_PushEvent(&e);
+                ++index;
+                return app.runFrame();
+            },
+            [&] { return app.renderSystem().screensDrawn(); });
         return reportBench(cost, options);
     }
     return app.run(first);

@@ -14,12 +14,20 @@ class SceneManager;
 
 namespace lookabout {
 
+// The way from the installed binary's folder to the installed data, as this build installs
+// them: ../share/lookabout/data by default, ../share/games/lookabout in the Debian package.
+extern const char* const kDataFromBinary;
+
 // Where the data folder may be, nearest first, for a binary in `exeDir`: beside it in the build
-// tree (build/dev/src/lookabout -> build/dev/data) and under share/ when installed
-// (P/bin/lookabout -> P/share/lookabout/data).
-std::vector<std::filesystem::path> dataDirCandidates(const std::filesystem::path& exeDir);
+// tree (build/dev/src/lookabout -> build/dev/data), then where the install put it
+// (P/bin/lookabout -> P/share/lookabout/data; P/games/lookabout -> P/share/games/lookabout).
+std::vector<std::filesystem::path> dataDirCandidates(
+    const std::filesystem::path& exeDir,
+    const std::filesystem::path& dataFromBinary = kDataFromBinary);
 // The first candidate that exists; the first one when none does.
-std::filesystem::path defaultDataDir(const std::filesystem::path& exeDir);
+std::filesystem::path defaultDataDir(
+    const std::filesystem::path& exeDir,
+    const std::filesystem::path& dataFromBinary = kDataFromBinary);
 // The folder of the running binary.
 std::filesystem::path executableDir();
 

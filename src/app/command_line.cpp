@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace lookabout {
 
@@ -28,6 +29,10 @@ constexpr OptionInfo kOptions[] = {
     {"--scene", "NAME", "developer: start on the scene NAME"},
     {"--bench", "SCENE", "measure SCENE (with --level N) and print its cost as one JSON line"},
     {"--frames", "F", "frames that --bench measures (default 600)"},
+    {"--zoom", "Z",
+     "with --bench level: measure once the level plays, its picture zoomed Z times (1 to 4)"},
+    {"--gesture", "NAME",
+     "with --bench level: fingers pinch or pan through the measured frames (pinch, pan)"},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -142,6 +147,18 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         } else if (name == "--bench") {
             if (value.empty()) return fail(bad + ": expected a scene name");
             o.bench = value;
+        } else if (name == "--zoom") {
+            // strtof, as the browser build's library reads no floats with from_chars.
+            const std::string text(value);
+            char* end = nullptr;
+            const float zoom = std::strtof(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() ||
+                !(zoom >= 1.0f && zoom <= 4.0f))
+                return fail(bad + ": expected a zoom from 1 to 4");
+            o.zoom = zoom;
+        } else if (name == "--gesture") {
+            if (value != "pinch" && value != "pan") return fail(bad + ": expected pinch or pan");
+            o.gesture = value;
         } else if (name == "--frames") {
             auto frames = parseNumber<int>(value);
             if (!frames || *frames < 1 || *frames > 1000000)
@@ -151,6 +168,11 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
     }
     if (framesGiven && o.bench.empty()) return fail("--frames is for --bench");
+    if ((o.zoom > 0.0f || !o.gesture.empty()) && o.bench != "level")
+        return fail("--zoom and --gesture are for --bench level");
+    // Panning needs a zoomed picture; without a zoom it pans at 2x.
+    if (o.gesture == "pan" && o.zoom <= 1.0f) o.zoom = 2.0f;
+    if (!o.gesture.empty() && o.zoom <= 0.0f) o.zoom = 1.0f;
     if (!o.bench.empty() && scriptGiven) return fail("--bench runs no script");
     // The scene measured is the scene started.
     if (!o.bench.empty()) o.scene = o.bench;

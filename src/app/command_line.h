@@ -23,6 +23,10 @@ struct Options {
     std::string scene;         // developer: start on this scene
     std::string bench;         // measure this scene instead of playing: one JSON line of figures
     int frames = 600;          // frames measured with --bench
+    // With --bench level: frames are measured once the level plays, its picture zoomed this
+    // far (1 to 4), while fingers make this gesture ("pinch", "pan"; empty: none).
+    float zoom = 0.0f;  // 0: not given, the run measures from the level's start
+    std::string gesture;
 };
 
 struct CommandLine {

@@ -50,6 +50,19 @@ TEST(AppSetup, DataFolderIsTheBuildTreesElseTheInstalledOne) {
     EXPECT_EQ(defaultDataDir(bin), (root / "data").lexically_normal());
 }
 
+TEST(AppSetup, DataFolderOfTheGamesLayoutIsFoundFromTheBinary) {
+    // The Debian package: usr/games/lookabout with its data in usr/share/games/lookabout,
+    // unpacked under any folder at all.
+    const lb::test::TempFolder root;
+    const fs::path bin = root / "unpacked" / "usr" / "games";
+    const fs::path data = root / "unpacked" / "usr" / "share" / "games" / "lookabout";
+    fs::create_directories(bin);
+    fs::create_directories(data);
+    EXPECT_EQ(defaultDataDir(bin, "../share/games/lookabout"), data.lexically_normal());
+    EXPECT_EQ(defaultDataDir(bin / "." / ".." / "games", "../share/games/lookabout"),
+              data.lexically_normal());
+}
+
 TEST(AppSetup, RegistersTheGameScenes) {
     lb::SceneManager scenes;
     registerGameScenes(scenes);

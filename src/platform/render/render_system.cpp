@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/copy_crop.h"
 #include "platform/render/font_stack.h"
 #include "platform/render/renderable.h"
 #include "platform/render/sprite_renderer.h"
@@ -104,7 +105,9 @@ RenderSystem::RenderSystem(Engine& engine, SDL_Renderer* renderer)
     m_white->setPixel(0, 0, {1, 1, 1, 1});
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    dropStretchCache();
+}
 
 void RenderSystem::render() {
     buildFrame();
@@ -207,6 +210,14 @@ double RenderSystem::screensDrawn() const {
 
 void RenderSystem::rasterizeFrame() {
     if (!m_renderer) return;
+    if (m_infoFor != m_renderer) {
+        SDL_RendererInfo info{};
+        m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name &&
+                     std::string(info.name) == "software";
+        m_infoFor = m_renderer;
+        m_stretched.clear();
+        m_stretchedBytes = 0;
+    }
     const Rect screen = m_list.screen();
     m_screenPixels = static_cast<double>(screen.w) * static_cast<double>(screen.h);
     m_pixelsDrawn = 0.0;
@@ -252,15 +263,151 @@ void RenderSystem::rasterizeFrame() {
         SDL_RenderClear(m_renderer);
         m_pixelsDrawn += m_screenPixels;
     }
+    m_stretch.used = false;
     for (size_t i = firstQuad; i < quads.size(); ++i) drawQuad(quads[i]);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     for (size_t i = firstOverlay; i < m_overlayQuads.size(); ++i) drawQuad(m_overlayQuads[i]);
+    // A stretch not drawn this frame is not held still.
+    if (!m_stretch.used) dropStretchCache();
+}
+
+const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w,
+                                       int h) {
+    // A few screens' worth of stretched copies at most; the screen never shows more.
+    constexpr size_t kBudgetBytes = 16u << 20;
+    const StretchKey key{texture.get(), src.x, src.y, src.w, src.h, w, h};
+    auto it = m_stretched.find(key);
+    if (it != m_stretched.end()) {
+        Stretched& s = it->second;
+        if (s.source.lock() == texture && s.version == texture->version()) {
+            s.lastFrame = m_framesRendered;
+            return s.copy.get();
+        }
+        m_stretchedBytes -= static_cast<size_t>(s.copy->width()) * s.copy->height() * 4;
+        m_stretched.erase(it);
+    }
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (bytes > kBudgetBytes) return nullptr;
+    // Copies not drawn in the last frames go first when the budget is reached.
+    for (auto e = m_stretched.begin(); e != m_stretched.end() && m_stretchedBytes + bytes > kBudgetBytes;) {
+        if (e->second.lastFrame + 1 < m_framesRendered) {
+            m_stretchedBytes -= static_cast<size_t>(e->second.copy->width()) * e->second.copy->height() * 4;
+            e = m_stretched.erase(e);
+        } else {
+            ++e;
+        }
+    }
+    if (m_stretchedBytes + bytes > kBudgetBytes) return nullptr;
+    SDL_Surface* from = texture->surface();
+    if (!from) return nullptr;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+    if (!to) return nullptr;
+    SDL_Rect part = src;
+    if (SDL_SoftStretchLinear(from, &part, to, nullptr) != 0) {
+        SDL_FreeSurface(to);
+        return nullptr;
+    }
+    Stretched s;
+    s.source = texture;
+    s.version = texture->version();
+    s.copy = std::make_unique<Texture>(to, texture->opaque());
+    s.lastFrame = m_framesRendered;
+    const Texture* copy = s.copy.get();
+    m_stretched.emplace(key, std::move(s));
+    m_stretchedBytes += bytes;
+    return copy;
 }
 
 void RenderSystem::countPixels(const DrawQuad& q) {
     Rect r = intersect(boundsOf(q.corners), m_list.screen());
     if (q.clipped) r = intersect(r, q.clip);
     m_pixelsDrawn += static_cast<double>(r.w) * static_cast<double>(r.h);
+}
+
+void RenderSystem::setRenderer(SDL_Renderer* renderer) {
+    if (renderer != m_renderer) dropStretchCache();
+    m_renderer = renderer;
+}
+
+void RenderSystem::dropStretchCache() {
+    if (m_stretch.target) SDL_DestroyTexture(m_stretch.target);
+    m_stretch = {};
+}
+
+void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
+    const std::vector<CopyPiece> pieces = cropCopy(src, dst, shown);
+    if (pieces.empty()) return;
+    int x0 = pieces.front().dstX, y0 = pieces.front().dstY, x1 = x0, y1 = y0;
+    for (const CopyPiece& p : pieces) {
+        x0 = std::min(x0, p.dstX);
+        y0 = std::min(y0, p.dstY);
+        x1 = std::max(x1, p.dstX + p.dstW);
+        y1 = std::max(y1, p.dstY + p.dstH);
+    }
+    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    const auto drawPieces = [&](SDL_Point offset) {
+        for (const CopyPiece& p : pieces) {
+            const SDL_Rect ps{p.srcX, p.srcY, p.srcW, p.srcH};
+            const SDL_Rect pd{p.dstX - offset.x, p.dstY - offset.y, p.dstW, p.dstH};
+            SDL_RenderCopy(m_renderer, t, &ps, &pd);
+        }
+    };
+    const Rect screen = m_list.screen();
+    // Only one copy a frame that covers much of the screen (the picture) is worth keeping.
+    const bool big =
+        !m_stretch.used &&
+        4.0f * static_cast<float>(area.w) * static_cast<float>(area.h) >= screen.w * screen.h;
+    if (!big) {
+        drawPieces({0, 0});
+        return;
+    }
+    const auto same = [](Rect p, Rect q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    };
+    const bool again = m_stretch.source == t && same(m_stretch.src, src) &&
+                       same(m_stretch.dst, dst) && same(m_stretch.shown, shown);
+    m_stretch.used = true;
+    if (!again) {
+        // Moving (a pan, a pinch, an easing zoom): stretched straight onto the screen, and
+        // kept only once it holds still for a second frame.
+        dropStretchCache();
+        m_stretch.used = true;
+        m_stretch.source = t;
+        m_stretch.src = src;
+        m_stretch.dst = dst;
+        m_stretch.shown = shown;
+        drawPieces({0, 0});
+        return;
+    }
+    Uint8 r, g, b, a;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(t, &mode);
+    if (!m_stretch.target) {
+        m_stretch.target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        if (!m_stretch.target || SDL_SetRenderTarget(m_renderer, m_stretch.target) != 0) {
+            if (m_stretch.target) SDL_DestroyTexture(m_stretch.target);
+            m_stretch.target = nullptr;
+            drawPieces({0, 0});
+            return;
+        }
+        // The texels as they are; the tint and the blending apply when it is copied out.
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        drawPieces({x0, y0});
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        SDL_SetTextureBlendMode(t, mode);
+    }
+    SDL_SetTextureColorMod(m_stretch.target, r, g, b);
+    SDL_SetTextureAlphaMod(m_stretch.target, a);
+    SDL_SetTextureBlendMode(m_stretch.target, mode);
+    SDL_RenderCopy(m_renderer, m_stretch.target, nullptr, &area);
 }
 
 void RenderSystem::drawQuad(const DrawQuad& q) {
@@ -325,6 +472,58 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
                 std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f) {
                 dst.w = static_cast<float>(src.w);
                 dst.h = static_cast<float>(src.h);
+            }
+        }
+        const Rect shown = q.clipped ? intersect(m_list.screen(), q.clip) : m_list.screen();
+        const bool stretched =
+            std::fabs(dst.w - (u1 - u0) * tw) >= 0.5f || std::fabs(dst.h - (v1 - v0) * th) >= 0.5f;
+        const bool reachesOut = dst.x < shown.x || dst.y < shown.y ||
+                                dst.x + dst.w > shown.x + shown.w ||
+                                dst.y + dst.h > shown.y + shown.h;
+        if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && reachesOut) {
+            // Only the part that shows is stretched: a zoomed picture costs one screen.
+            drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
+                        {dst.x, dst.y, dst.w, dst.h}, shown);
+            return;
+        }
+        if (flip == SDL_FLIP_NONE && m_software && q.texture.use_count() > 0) {
+            // The software renderer stretches smoothly by first stretching into a picture of
+            // the drawn size, made and freed on every copy, then copying that. A picture drawn
+            // at the same size frame after frame (a panel, a button) keeps that stretched
+            // copy, so the frame does only the last copy: the same pixels at a fraction of the
+            // work. Only whole copies qualify; one cut by the screen's edge or a clip is
+            // stretched differently.
+            const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                              static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            SDL_Rect limit{0, 0, static_cast<int>(m_list.screen().w),
+                           static_cast<int>(m_list.screen().h)};
+            if (q.clipped) {
+                const SDL_Rect clip{static_cast<int>(std::floor(q.clip.x)),
+                                    static_cast<int>(std::floor(q.clip.y)),
+                                    static_cast<int>(std::ceil(q.clip.x + q.clip.w) -
+                                                     std::floor(q.clip.x)),
+                                    static_cast<int>(std::ceil(q.clip.y + q.clip.h) -
+                                                     std::floor(q.clip.y))};
+                SDL_IntersectRect(&limit, &clip, &limit);
+            }
+            SDL_ScaleMode mode = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(t, &mode);
+            SDL_Rect inside{};
+            const bool whole = to.w > 0 && to.h > 0 && SDL_IntersectRect(&to, &limit, &inside) &&
+                               SDL_RectEquals(&inside, &to);
+            if (whole && mode != SDL_ScaleModeNearest && (to.w != src.w || to.h != src.h)) {
+                if (const Texture* copy = stretchedCopy(q.texture, src, to.w, to.h)) {
+                    if (SDL_Texture* st = copy->textureFor(m_renderer)) {
+                        SDL_SetTextureBlendMode(st, (tex->opaque() && a == 255)
+                                                        ? SDL_BLENDMODE_NONE
+                                                        : SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureColorMod(st, r, g, b);
+                        SDL_SetTextureAlphaMod(st, a);
+                        const SDL_Rect all{0, 0, to.w, to.h};
+                        SDL_RenderCopy(m_renderer, st, &all, &to);
+                        return;
+                    }
+                }
             }
         }
         if (flip == SDL_FLIP_NONE)

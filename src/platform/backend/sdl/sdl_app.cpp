@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/backend/sdl_events.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -44,15 +45,16 @@ SdlApp::Options SdlApp::Options::parse(int argc, char** argv) {
     return o;
 }
 
-SdlApp::SdlApp(Options options) : m_options(std::move(options)) {
+SdlApp::SdlApp(Options options)
+    : m_options(std::move(options)),
+      m_windowState(m_options.windowStore, m_options.width <= 0 && !m_options.fullscreen) {
+    preferNativeDisplayServer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("cannot start video: ") + SDL_GetError());
         return;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, m_options.width, m_options.height, flags);
+    m_window = m_windowState.open(m_options.title, m_options.width, m_options.height,
+                                  m_options.fullscreen);
     if (!m_window) {
         log(std::string("cannot open a window: ") + SDL_GetError());
         return;
@@ -71,28 +73,20 @@ SdlApp::SdlApp(Options options) : m_options(std::move(options)) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_engine.setScreenSize(w, h);
-    m_ui = std::make_unique<UiSystem>(m_engine);
-    m_input = std::make_unique<InputSystem>(m_engine);
-    m_render = std::make_unique<RenderSystem>(m_engine, m_renderer);
-    m_engine.addSubsystem(m_ui.get());
-    m_engine.addSubsystem(m_input.get());
-    m_engine.addSubsystem(m_render.get());
+    m_systems = std::make_unique<EngineSystems>(m_engine, m_renderer);
     m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 SdlApp::~SdlApp() {
-    m_engine.scenes().unloadAll();
-    if (m_render) m_engine.removeSubsystem(m_render.get());
-    if (m_input) m_engine.removeSubsystem(m_input.get());
-    if (m_ui) m_engine.removeSubsystem(m_ui.get());
-    m_render.reset();
-    m_input.reset();
-    m_ui.reset();
+    m_systems.reset();
     if (m_renderer) {
         Texture::rendererDestroyed(m_renderer);
         SDL_DestroyRenderer(m_renderer);
     }
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window) {
+        m_windowState.save(m_window);
+        SDL_DestroyWindow(m_window);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -101,6 +95,7 @@ void SdlApp::pollEvents() {
     SDL_GetWindowSize(m_window, &ww, &wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m_windowState.handleEvent(m_window, e)) continue;
         if (e.type == SDL_QUIT) {
             m_engine.quit();
             continue;
@@ -127,8 +122,10 @@ void SdlApp::pollEvents() {
             }
             continue;
         }
-        translateSdlEvent(e, *m_input, m_engine.screenWidth(), m_engine.screenHeight(), ww, wh);
+        translateSdlEvent(e, m_systems->input(), m_engine.screenWidth(), m_engine.screenHeight(),
+                          ww, wh);
     }
+    m_windowState.track(m_window, SDL_GetTicks64());
     // In the background the game stands still, as on a phone.
     m_engine.setGameTimeStopped(m_hidden || m_unfocused);
     int w = 0, h = 0;
@@ -148,8 +145,20 @@ bool SdlApp::runFrame() {
     m_engine.frame(dt);
     SDL_RenderPresent(m_renderer);
 
+#ifndef __EMSCRIPTEN__
+    // In the browser the page's animation frames set the pace, and a sleep would block it.
     holdFrameRate();
+#endif
     return !m_engine.quitRequested();
+}
+
+void SdlApp::stepFrame(float dt) {
+    if (!ok()) return;
+    pollEvents();
+    m_engine.frame(dt);
+    SDL_RenderPresent(m_renderer);
+    // Real frames go on from here, not from before the stepped ones.
+    m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 void SdlApp::holdFrameRate() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/engine_systems.h"
+#include "platform/backend/sdl/window_state.h"
 #include "platform/core/engine.h"
 
 struct SDL_Window;
@@ -14,17 +16,19 @@ struct SDL_Renderer;
 
 namespace lb {
 
-class InputSystem;
-class RenderSystem;
-class UiSystem;
+class Preferences;
 
 class SdlApp {
 public:
     struct Options {
-        int width = 1280;
-        int height = 720;
+        // 0: the remembered window, else the first-start size (see WindowState).
+        int width = 0;
+        int height = 0;
         bool fullscreen = false;
         std::string title = "Lookabout";
+        // Where the window's size, place and fullscreen state are remembered; none when null.
+        // A run with a size or fullscreen asked for keeps its window out of the store.
+        Preferences* windowStore = nullptr;
         // Reads --size WxH and --fullscreen; other arguments are left alone.
         static Options parse(int argc, char** argv);
     };
@@ -37,24 +41,29 @@ public:
     // False when the window or renderer could not be made (the reason is logged).
     bool ok() const { return m_renderer != nullptr; }
     Engine& engine() { return m_engine; }
-    RenderSystem& renderSystem() { return *m_render; }
+    SDL_Window* window() const { return m_window; }
+    RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Loads the scene and runs frames until quit; returns the process exit code.
     int run(const std::string& firstScene);
     // One frame (events, step, draw, present, cap); false once quit was asked for.
     bool runFrame();
+    // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
+    void stepFrame(float dt);
+
+    InputSystem& input() { return m_systems->input(); }
+    SDL_Renderer* renderer() { return m_renderer; }
 
 private:
     Options m_options;
     Engine m_engine;
-    std::unique_ptr<UiSystem> m_ui;
-    std::unique_ptr<InputSystem> m_input;
-    std::unique_ptr<RenderSystem> m_render;
+    std::unique_ptr<EngineSystems> m_systems;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     uint64_t m_lastCounter = 0;
     bool m_hidden = false;
     bool m_unfocused = false;
+    WindowState m_windowState;
     // When the current frame should end at the target frame rate.
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();
     void pollEvents();

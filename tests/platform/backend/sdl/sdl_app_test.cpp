@@ -18,12 +18,13 @@ TEST(SdlApp, OptionsReadSizeAndFullscreen) {
     };
     Log::setEcho(false);
     const Case cases[] = {
-        {{}, 1280, 720, false},
+        // 0x0: no size asked, the window picks its remembered or first-start size.
+        {{}, 0, 0, false},
         {{"--size", "854x480"}, 854, 480, false},
         {{"--fullscreen", "--size", "2160x1080"}, 2160, 1080, true},
-        {{"--size", "wide"}, 1280, 720, false},
-        {{"--size"}, 1280, 720, false},
-        {{"--scene", "ui_demo", "--size", "0x5"}, 1280, 720, false},
+        {{"--size", "wide"}, 0, 0, false},
+        {{"--size"}, 0, 0, false},
+        {{"--scene", "ui_demo", "--size", "0x5"}, 0, 0, false},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("lookabout")};

@@ -1,0 +1,87 @@
+// Measured level runs: waiting out the intro, holding the zoom, and the fingers of each frame.
+#include "app/bench_input.h"
+
+#include <cmath>
+
+#include "level/level.h"
+#include "level/picture_camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+
+namespace lookabout {
+
+namespace {
+
+// One gesture lasts two seconds at 60 frames a second: down, 118 moves, up.
+constexpr int kCycle = 120;
+// The intro takes about 220 frames; a run far past that is stuck.
+constexpr int kMostSettleFrames = 2000;
+constexpr float kPi = 3.14159265358979323846f;
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1.0f;
+    return e;
+}
+
+template <class T>
+T* componentNamed(lb::Engine& engine, const char* name) {
+    lb::GameObject* o = engine.scenes().find(name);
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+std::optional<BenchGesture> benchGestureNamed(std::string_view name) {
+    if (name == "pinch") return BenchGesture::Pinch;
+    if (name == "pan") return BenchGesture::Pan;
+    return std::nullopt;
+}
+
+bool settleLevelView(lb::Engine& engine, float zoom, const std::function<bool()>& frame) {
+    for (int i = 0; i < kMostSettleFrames; ++i) {
+        auto* level = componentNamed<Level>(engine, "GameManager");
+        auto* camera = componentNamed<PictureCamera>(engine, "level_camera");
+        if (level && camera && !level->isPaused()) {
+            if (camera->targetZoom() != zoom) {
+                const lb::Vec3 middle = camera->gameObject().transform().position();
+                camera->zoomAbout(
+                    lb::Canvas::uiToScreen(middle, engine.screenWidth(), engine.screenHeight()),
+                    zoom);
+            }
+            if (camera->zoom() == zoom) return true;
+        }
+        if (!frame()) return false;
+    }
+    return false;
+}
+
+std::vector<SDL_Event> benchFingers(BenchGesture gesture, int index) {
+    const int k = index % kCycle;
+    const Uint32 type = k == 0 ? SDL_FINGERDOWN : k == kCycle - 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
+    const float phase = static_cast<float>(k) / static_cast<float>(kCycle - 1);
+    // Right of the side panel and below the buttons: on the picture on every screen shape.
+    const float cx = 0.56f, cy = 0.62f;
+    switch (gesture) {
+        case BenchGesture::Pinch: {
+            const float half = 0.05f + 0.15f * std::sin(kPi * phase);
+            return {finger(type, 1, cx - half, cy), finger(type, 2, cx + half, cy)};
+        }
+        case BenchGesture::Pan: {
+            const float a = 2.0f * kPi * phase;
+            return {
+                finger(type, 1, cx + 0.15f * std::sin(a), cy + 0.2f * (1.0f - std::cos(a)) - 0.2f)};
+        }
+        case BenchGesture::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace lookabout
