@@ -145,8 +145,20 @@ bool SdlApp::runFrame() {
     m_engine.frame(dt);
     SDL_RenderPresent(m_renderer);
 
+#ifndef __EMSCRIPTEN__
+    // In the browser the page's animation frames set the pace, and a sleep would block it.
     holdFrameRate();
+#endif
     return !m_engine.quitRequested();
+}
+
+void SdlApp::stepFrame(float dt) {
+    if (!ok()) return;
+    pollEvents();
+    m_engine.frame(dt);
+    SDL_RenderPresent(m_renderer);
+    // Real frames go on from here, not from before the stepped ones.
+    m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 void SdlApp::holdFrameRate() {

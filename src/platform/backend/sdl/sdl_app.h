@@ -41,12 +41,18 @@ public:
     // False when the window or renderer could not be made (the reason is logged).
     bool ok() const { return m_renderer != nullptr; }
     Engine& engine() { return m_engine; }
+    SDL_Window* window() const { return m_window; }
     RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Loads the scene and runs frames until quit; returns the process exit code.
     int run(const std::string& firstScene);
     // One frame (events, step, draw, present, cap); false once quit was asked for.
     bool runFrame();
+    // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
+    void stepFrame(float dt);
+
+    InputSystem& input() { return m_systems->input(); }
+    SDL_Renderer* renderer() { return m_renderer; }
 
 private:
     Options m_options;
