@@ -430,8 +430,12 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         const bool reachesOut = dst.x < shown.x || dst.y < shown.y ||
                                 dst.x + dst.w > shown.x + shown.w ||
                                 dst.y + dst.h > shown.y + shown.h;
-        if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && reachesOut) {
-            // Only the part that shows is stretched: a zoomed picture costs one screen.
+        const Rect screen = m_list.screen();
+        const bool big = 4.0f * dst.w * dst.h >= screen.w * screen.h;
+        if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && (reachesOut || big)) {
+            // Only the part that shows is stretched: a zoomed picture costs one screen. A big
+            // picture fitted to a screen of another size is kept stretched while it holds
+            // still, like a zoomed one.
             drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
                         {dst.x, dst.y, dst.w, dst.h}, shown);
             return;
