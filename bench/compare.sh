@@ -16,7 +16,8 @@ modes=${MODES:-headless gl software}
 pack=()
 if [ -f build/dev/data/pack.stamp ]; then pack=(-DLOOKABOUT_PACK_DIR="$PWD/build/dev/data"); fi
 if [ ! -d build/release ]; then cmake --preset release "${pack[@]}" >/dev/null; fi
-cmake --build --preset release -j"$(nproc)" --target lookabout floor >/dev/null
+jobs=$(nproc); ((jobs > 6)) && jobs=6
+cmake --build --preset release -j "$jobs" --target lookabout floor >/dev/null
 game=build/release/src/lookabout
 floor=build/release/bench/floor
 data=build/release/data

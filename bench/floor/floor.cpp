@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
     }
+    // The game's smooth scaling, so that both draw the same picture at a window's size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     int width = 1920, height = 1080;
     SDL_Window* window = nullptr;
     SDL_Surface* target = nullptr;

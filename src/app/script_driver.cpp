@@ -9,8 +9,9 @@
 #include "app/script_line.h"
 #include "level/picture_camera.h"
 #include "platform/audio/audio_system.h"
-#include "platform/backend/headless/headless_app.h"
+#include "platform/backend/play_host.h"
 #include "platform/backend/headless/headless_audio.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -88,7 +89,7 @@ FramesArg gestureFrames(const ScriptLine& l, size_t at) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(lb::HeadlessApp& app) : m_app(app) {}
+ScriptDriver::ScriptDriver(lb::PlayHost& app) : m_app(app) {}
 
 std::optional<std::string> ScriptDriver::execute(std::string_view line) {
     const ScriptLine l = parseScriptLine(line);
@@ -111,6 +112,7 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
         {"scene", &ScriptDriver::scene},
         {"tap", &ScriptDriver::tap},
         {"tap-at", &ScriptDriver::tapAt},
+        {"locate", &ScriptDriver::locate},
         {"drag", &ScriptDriver::drag},
         {"pinch", &ScriptDriver::pinch},
         {"wheel", &ScriptDriver::wheel},
@@ -183,6 +185,16 @@ std::string ScriptDriver::tap(const ScriptLine& l) {
     JsonWriter w;
     w.beginObject().field("ok", true).key("at").beginArray().value(at.x).value(at.y).endArray();
     w.endObject();
+    return w.str();
+}
+
+std::string ScriptDriver::locate(const ScriptLine& l) {
+    if (l.rest.empty()) return error("locate needs an object name");
+    lb::GameObject* o = m_app.find(l.rest);
+    if (!o) return error("no active object named '" + l.rest + "'");
+    const lb::Vec2 at = m_app.screenCenter(*o);
+    JsonWriter w;
+    w.beginObject().key("at").beginArray().value(at.x).value(at.y).endArray().endObject();
     return w.str();
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 namespace lb {
-class HeadlessApp;
+class PlayHost;
 class GameObject;
 }  // namespace lb
 
@@ -20,7 +20,7 @@ class ScriptDriver {
 public:
     // Plays through `app`, whose engine holds the services (preferences, URL recorder, sound
     // recorder) that the reading commands report on.
-    explicit ScriptDriver(lb::HeadlessApp& app);
+    explicit ScriptDriver(lb::PlayHost& app);
 
     // Runs one script line. The answer is one line of JSON without a newline; blank lines and
     // '#' comments get none. Faults answer {"error": "..."} and leave the driver running.
@@ -43,6 +43,7 @@ private:
     std::string scene(const ScriptLine& l);
     std::string tap(const ScriptLine& l);
     std::string tapAt(const ScriptLine& l);
+    std::string locate(const ScriptLine& l);
     std::string drag(const ScriptLine& l);
     std::string pinch(const ScriptLine& l);
     std::string wheel(const ScriptLine& l);
@@ -61,7 +62,7 @@ private:
     // An object by exact name: an active one when there is one, else the first in tree order.
     lb::GameObject* findAny(std::string_view name) const;
 
-    lb::HeadlessApp& m_app;
+    lb::PlayHost& m_app;
     bool m_exit = false;
 };
 

@@ -137,6 +137,9 @@ TEST_F(DriverTest, FaultsAnswerAnErrorAndTheDriverGoesOn) {
         "tap",
         "tap nothing_here",
         "tap panel_text",
+        "locate",
+        "locate ghost",
+        "locate panel_text",
         "tap-at 1",
         "tap-at x 2",
         "drag 1 2 3 4",
@@ -243,6 +246,10 @@ TEST_F(DriverTest, ReadingCommandsSayWhenTheirServiceIsMissing) {
 }
 
 TEST_F(DriverTest, TapGoesThroughTheInputToTheButton) {
+    // Locating tells where a tap would land without tapping or running a frame.
+    EXPECT_EQ(run("locate btn_play"), R"({"at":[960.0,540.0]})");
+    EXPECT_EQ(run("log"), R"({"log":[]})");
+    EXPECT_EQ(app.engine().clock().frameCount, 0u);
     const std::string answer = run("tap btn_play");
     EXPECT_EQ(answer, R"({"ok":true,"at":[960.0,540.0]})");
     EXPECT_EQ(run("log"), R"({"log":["play pressed"]})");

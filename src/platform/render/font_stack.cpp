@@ -25,6 +25,10 @@ int fontFaceForLanguage(std::string_view code) {
 const std::string& FontStack::fontPath() {
     static const std::string path = [] {
         const char* candidates[] = {
+#ifdef __EMSCRIPTEN__
+            // The page's own copy, cut to the characters of the game's texts.
+            "/data/fonts/NotoSansCJK-Regular.ttc",
+#endif
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         };

@@ -210,6 +210,14 @@ double RenderSystem::screensDrawn() const {
 
 void RenderSystem::rasterizeFrame() {
     if (!m_renderer) return;
+    if (m_infoFor != m_renderer) {
+        SDL_RendererInfo info{};
+        m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name &&
+                     std::string(info.name) == "software";
+        m_infoFor = m_renderer;
+        m_stretched.clear();
+        m_stretchedBytes = 0;
+    }
     const Rect screen = m_list.screen();
     m_screenPixels = static_cast<double>(screen.w) * static_cast<double>(screen.h);
     m_pixelsDrawn = 0.0;
@@ -261,6 +269,53 @@ void RenderSystem::rasterizeFrame() {
     for (size_t i = firstOverlay; i < m_overlayQuads.size(); ++i) drawQuad(m_overlayQuads[i]);
     // A stretch not drawn this frame is not held still.
     if (!m_stretch.used) dropStretchCache();
+}
+
+const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w,
+                                       int h) {
+    // A few screens' worth of stretched copies at most; the screen never shows more.
+    constexpr size_t kBudgetBytes = 16u << 20;
+    const StretchKey key{texture.get(), src.x, src.y, src.w, src.h, w, h};
+    auto it = m_stretched.find(key);
+    if (it != m_stretched.end()) {
+        Stretched& s = it->second;
+        if (s.source.lock() == texture && s.version == texture->version()) {
+            s.lastFrame = m_framesRendered;
+            return s.copy.get();
+        }
+        m_stretchedBytes -= static_cast<size_t>(s.copy->width()) * s.copy->height() * 4;
+        m_stretched.erase(it);
+    }
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (bytes > kBudgetBytes) return nullptr;
+    // Copies not drawn in the last frames go first when the budget is reached.
+    for (auto e = m_stretched.begin(); e != m_stretched.end() && m_stretchedBytes + bytes > kBudgetBytes;) {
+        if (e->second.lastFrame + 1 < m_framesRendered) {
+            m_stretchedBytes -= static_cast<size_t>(e->second.copy->width()) * e->second.copy->height() * 4;
+            e = m_stretched.erase(e);
+        } else {
+            ++e;
+        }
+    }
+    if (m_stretchedBytes + bytes > kBudgetBytes) return nullptr;
+    SDL_Surface* from = texture->surface();
+    if (!from) return nullptr;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+    if (!to) return nullptr;
+    SDL_Rect part = src;
+    if (SDL_SoftStretchLinear(from, &part, to, nullptr) != 0) {
+        SDL_FreeSurface(to);
+        return nullptr;
+    }
+    Stretched s;
+    s.source = texture;
+    s.version = texture->version();
+    s.copy = std::make_unique<Texture>(to, texture->opaque());
+    s.lastFrame = m_framesRendered;
+    const Texture* copy = s.copy.get();
+    m_stretched.emplace(key, std::move(s));
+    m_stretchedBytes += bytes;
+    return copy;
 }
 
 void RenderSystem::countPixels(const DrawQuad& q) {
@@ -439,6 +494,46 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
             drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
                         {dst.x, dst.y, dst.w, dst.h}, shown);
             return;
+        }
+        if (flip == SDL_FLIP_NONE && m_software && q.texture.use_count() > 0) {
+            // The software renderer stretches smoothly by first stretching into a picture of
+            // the drawn size, made and freed on every copy, then copying that. A picture drawn
+            // at the same size frame after frame (a panel, a button) keeps that stretched
+            // copy, so the frame does only the last copy: the same pixels at a fraction of the
+            // work. Only whole copies qualify; one cut by the screen's edge or a clip is
+            // stretched differently.
+            const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                              static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            SDL_Rect limit{0, 0, static_cast<int>(m_list.screen().w),
+                           static_cast<int>(m_list.screen().h)};
+            if (q.clipped) {
+                const SDL_Rect clip{static_cast<int>(std::floor(q.clip.x)),
+                                    static_cast<int>(std::floor(q.clip.y)),
+                                    static_cast<int>(std::ceil(q.clip.x + q.clip.w) -
+                                                     std::floor(q.clip.x)),
+                                    static_cast<int>(std::ceil(q.clip.y + q.clip.h) -
+                                                     std::floor(q.clip.y))};
+                SDL_IntersectRect(&limit, &clip, &limit);
+            }
+            SDL_ScaleMode mode = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(t, &mode);
+            SDL_Rect inside{};
+            const bool whole = to.w > 0 && to.h > 0 && SDL_IntersectRect(&to, &limit, &inside) &&
+                               SDL_RectEquals(&inside, &to);
+            if (whole && mode != SDL_ScaleModeNearest && (to.w != src.w || to.h != src.h)) {
+                if (const Texture* copy = stretchedCopy(q.texture, src, to.w, to.h)) {
+                    if (SDL_Texture* st = copy->textureFor(m_renderer)) {
+                        SDL_SetTextureBlendMode(st, (tex->opaque() && a == 255)
+                                                        ? SDL_BLENDMODE_NONE
+                                                        : SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureColorMod(st, r, g, b);
+                        SDL_SetTextureAlphaMod(st, a);
+                        const SDL_Rect all{0, 0, to.w, to.h};
+                        SDL_RenderCopy(m_renderer, st, &all, &to);
+                        return;
+                    }
+                }
+            }
         }
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_renderer, t, &src, &dst);

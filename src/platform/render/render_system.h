@@ -2,7 +2,10 @@
 // parents, later siblings over earlier), then overlays. Owned by a backend.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -10,6 +13,7 @@
 #include "platform/render/overlay.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace lb {
 
@@ -59,6 +63,8 @@ private:
     StretchCache m_stretch;
     // Counts a drawn rectangle's pixels that land on the screen and inside its clip.
     void countPixels(const DrawQuad& q);
+    // The picture's part already stretched to the drawn size, for the software renderer.
+    const Texture* stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w, int h);
     Engine& m_engine;
     SDL_Renderer* m_renderer;
     bool m_rasterize = true;
@@ -70,6 +76,18 @@ private:
     int m_framesRendered = 0;
     double m_pixelsDrawn = 0.0;
     double m_screenPixels = 0.0;
+    // Stretched copies by (picture, part, drawn size), with the frame each was last drawn in.
+    struct Stretched {
+        std::weak_ptr<Texture> source;
+        uint32_t version = 0;
+        std::unique_ptr<Texture> copy;
+        int lastFrame = 0;
+    };
+    using StretchKey = std::tuple<const Texture*, int, int, int, int, int, int>;
+    std::map<StretchKey, Stretched> m_stretched;
+    size_t m_stretchedBytes = 0;
+    bool m_software = false;
+    SDL_Renderer* m_infoFor = nullptr;
 };
 
 }  // namespace lb

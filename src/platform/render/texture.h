@@ -32,6 +32,9 @@ public:
     // No pixel has alpha below 1 (a JPEG): drawn without blending when the tint is opaque.
     bool opaque() const { return m_opaque; }
 
+    // Counts apply() calls: a copy made from the pixels is stale once this moves on.
+    uint32_t version() const { return m_version; }
+
     void setPixel(int x, int y, Color color);
     Color pixel(int x, int y) const;
     // Makes pixel changes visible to the renderers (they upload again on next use).

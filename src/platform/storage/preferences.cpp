@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -293,7 +294,8 @@ bool Preferences::open(const fs::path& file) {
     }
     Values loaded;
     std::string error;
-    if (!connect(loaded, error)) {
+    bool carried = false;
+    if (!connect(loaded, error, &carried)) {
         // The progress must still show, and a best time this run beats must be measured
         // against the stored one, not against nothing: read what the file holds if it can be
         // read at all (a read-only folder, a write-protected card).
@@ -306,10 +308,15 @@ bool Preferences::open(const fs::path& file) {
         return false;
     }
     m_values = std::move(loaded);
+    if (carried) {
+        // Keys taken over from a file that went aside reach the new one before play starts.
+        for (const auto& entry : m_values) m_dirty.insert(entry.first);
+        flush();
+    }
     return true;
 }
 
-bool Preferences::connect(Values& loaded, std::string& error) {
+bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
     std::error_code ec;
     const fs::file_status status = fs::status(m_path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -325,6 +332,7 @@ bool Preferences::connect(Values& loaded, std::string& error) {
             return false;
         }
     }
+    Values carriedValues;
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -360,6 +368,24 @@ bool Preferences::connect(Values& loaded, std::string& error) {
             error = why;
             sqlite3_close_v2(db);
             return false;
+        }
+        // A file we may write that SQLite still opens read-only asks in its header for a newer
+        // SQLite: every write would fail for good and each run would be kept in memory only. It
+        // goes aside like an unreadable one, but what it holds is read, so it is carried over.
+        if (read == ReadResult::Ok && attempt == 0 && sqlite3_db_readonly(db, "main") == 1 &&
+            ::access(m_path.c_str(), W_OK) == 0) {
+            sqlite3_close_v2(db);
+            std::string aside;
+            if (!moveAside(m_path, aside, error)) {
+                error = "store that cannot be written, " + error;
+                return false;
+            }
+            log("preferences: " + m_path.string() +
+                " can be read but not written (its header asks for a newer SQLite); moved it to " +
+                aside + " and carrying its " + std::to_string(values.size()) +
+                " keys into a new store");
+            carriedValues = std::move(values);
+            continue;
         }
 
         // WAL: each frame's commit is one append and one sync, and a kill at any moment leaves
@@ -398,6 +424,8 @@ bool Preferences::connect(Values& loaded, std::string& error) {
         m_db = db;
         m_upsert = upsert;
         m_erase = erase;
+        if (!carriedValues.empty()) values = std::move(carriedValues);
+        if (carried) *carried = !values.empty() && read == ReadResult::Fresh;
         loaded = std::move(values);
         return true;
     }
@@ -543,6 +571,7 @@ void Preferences::flush() {
     }
     m_dirty.clear();
     m_clearPending = false;
+    ++m_commits;
     if (m_writeFailing) {
         log("preferences: writing " + m_path.string() + " works again");
         m_writeFailing = false;

@@ -22,7 +22,9 @@ namespace lb {
 // a committed frame survives a power cut as well.
 //
 // Trouble never stops play. A file that is not a readable store of ours is moved aside to
-// "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place. A
+// "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place; one
+// that reads but can never be written (its header asks for a newer SQLite) goes aside the same
+// way, and what it holds is carried into the new one. A
 // file that cannot be opened or written (missing folder, read-only place, full disk) leaves the
 // store working in memory, starting from what the file holds when it can still be read: the
 // failure is logged once, every later flush tries again, and the
@@ -77,14 +79,19 @@ public:
     // Commits every change since the last flush in one transaction; nothing to do when there
     // is no change.
     void flush();
+    // Transactions committed to the file so far: the browser copies the file to lasting
+    // storage after each frame that made one.
+    uint64_t commits() const { return m_commits; }
 
 private:
     using Values = std::map<std::string, Value, std::less<>>;
 
     void set(std::string_view key, Value value);
-    // Opens m_path and reads it into loaded; moves an unreadable file aside. On failure returns
-    // false with the reason in error and leaves no connection.
-    bool connect(Values& loaded, std::string& error);
+    // Opens m_path and reads it into loaded; moves an unreadable file aside. A file that reads
+    // but can never be written goes aside too, its keys carried into the new store (carried is
+    // then set: they are not in the new file yet). On failure returns false with the reason in
+    // error and leaves no connection.
+    bool connect(Values& loaded, std::string& error, bool* carried = nullptr);
     void disconnect();
     // Reads the file without writing anything next to it; false when that fails too.
     bool readOnly(Values& loaded) const;
@@ -104,6 +111,7 @@ private:
     std::set<std::string, std::less<>> m_dirty;  // keys changed or deleted since the last flush
     bool m_clearPending = false;                 // deleteAll since the last flush
     bool m_writeFailing = false;                 // reported once; cleared by the next success
+    uint64_t m_commits = 0;
 };
 
 }  // namespace lb

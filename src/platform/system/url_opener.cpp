@@ -6,11 +6,15 @@
 
 #include "platform/core/log.h"
 
-// Phones, the browser and the other desktops have no xdg-open; there SDL hands the link to
-// the system (without a shell as well).
+// Phones and the other desktops have no xdg-open; there SDL hands the link to the system
+// (without a shell as well). The browser opens it in a new tab that cannot reach back into
+// the game's page.
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__) || defined(__APPLE__) || defined(_WIN32)
 #define LB_OPEN_URL_THROUGH_SDL 1
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -127,7 +131,11 @@ bool SystemUrlOpener::open(std::string_view url) {
         return false;
     }
     std::string argument(url);
-#ifdef LB_OPEN_URL_THROUGH_SDL
+#if defined(__EMSCRIPTEN__)
+    // window.open answers null with noopener even when the tab opened, so there is no failure
+    // to report from here.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, argument.c_str());
+#elif defined(LB_OPEN_URL_THROUGH_SDL)
     if (SDL_OpenURL(argument.c_str()) != 0) {
         log("url: cannot open " + argument + ": " + SDL_GetError());
         return false;

@@ -191,15 +191,19 @@ TEST_F(PreferencesTest, UnchangedValuesCostNoWrite) {
     const fs::path wal = m_file.string() + "-wal";
     ASSERT_TRUE(fs::exists(wal));
     const auto size = fs::file_size(wal);
+    // The commit count is what tells the browser build a frame wrote and needs copying out.
+    EXPECT_EQ(prefs.commits(), 1u);
     for (int frame = 0; frame < 5; ++frame) {
         prefs.setFloat("canvasScale", 0.5f);
         prefs.setString("language", "de");
         prefs.flush();
     }
     EXPECT_EQ(fs::file_size(wal), size);
+    EXPECT_EQ(prefs.commits(), 1u);
     prefs.setFloat("canvasScale", 0.75f);
     prefs.flush();
     EXPECT_GT(fs::file_size(wal), size);
+    EXPECT_EQ(prefs.commits(), 2u);
 }
 
 TEST_F(PreferencesTest, EmptyFileIsANewStore) {
@@ -328,6 +332,41 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(f, bytes);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A header whose write version is newer than SQLite knows opens read-only: the keys read, but no
+// change would ever be kept. The file goes aside, and its keys come along into the new store.
+TEST_F(PreferencesTest, AStoreThatCanOnlyBeReadIsReplacedKeepingItsKeys) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("level_3_lock", 0);
+        prefs.setFloat("level_3_score", 41.5f);
+        prefs.setString("language", "ko");
+    }
+    std::string bytes = readBytes(m_file);
+    bytes[18] = '\x03';
+    writeBytes(m_file, bytes);
+    Log::clear();
+
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_TRUE(prefs.isPersistent());
+    EXPECT_EQ(prefs.getInt("level_3_lock", 1), 0);
+    EXPECT_EQ(prefs.getFloat("level_3_score", 0.0f), 41.5f);
+    EXPECT_EQ(prefs.getString("language", ""), "ko");
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), bytes);
+    EXPECT_EQ(linesContaining("carrying its 3 keys"), 1);
+
+    prefs.setInt("level_4_lock", 0);
+    prefs.flush();
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getFloat("level_3_score", 0.0f), 41.5f);
+    EXPECT_EQ(again.getInt("level_4_lock", 1), 0);
+    EXPECT_EQ(linesContaining("cannot write"), 0);
+}
 
 TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryCopy) {
     writeBytes(m_file, "first bad file, long enough to hold a header..................");
@@ -476,11 +515,14 @@ TEST_F(PreferencesTest, FullDiskKeepsPlayGoingAndLogsOnce) {
         ::getrlimit(RLIMIT_FSIZE, &limit);
         const rlimit full{0, limit.rlim_max};
         if (::setrlimit(RLIMIT_FSIZE, &full) != 0) ::_exit(11);
+        const uint64_t committed = prefs.commits();
         for (int frame = 1; frame <= 5; ++frame) {
             prefs.setInt("during", frame);
             prefs.flush();
         }
         if (prefs.getInt("during", 0) != 5) ::_exit(12);
+        // A write that failed is no commit: nothing new to copy out.
+        if (prefs.commits() != committed) ::_exit(17);
         if (linesContaining("cannot write") != 1) ::_exit(13);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(14);
         prefs.setInt("after", 6);

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/backend/sdl_events.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -31,26 +32,14 @@ HeadlessApp::HeadlessApp(Options options) : m_options(options) {
         return m_options.tickSeed +
                static_cast<uint32_t>(std::llround(m_engine.clock().realtime * 1000.0));
     };
-    m_ui = std::make_unique<UiSystem>(m_engine);
-    m_input = std::make_unique<InputSystem>(m_engine);
-    m_render = std::make_unique<RenderSystem>(m_engine);
-    m_render->setRasterize(m_options.renderEveryFrame);
-    m_engine.addSubsystem(m_ui.get());
-    m_engine.addSubsystem(m_input.get());
-    m_engine.addSubsystem(m_render.get());
+    m_systems = std::make_unique<EngineSystems>(m_engine, nullptr);
+    m_systems->render().setRasterize(m_options.renderEveryFrame);
     makeTarget();
 }
 
 HeadlessApp::~HeadlessApp() {
-    // Scenes go first, while the subsystems they might reach still exist.
-    m_engine.scenes().unloadAll();
-    m_engine.removeSubsystem(m_render.get());
-    m_engine.removeSubsystem(m_input.get());
-    m_engine.removeSubsystem(m_ui.get());
+    m_systems.reset();
     freeTarget();
-    m_render.reset();
-    m_input.reset();
-    m_ui.reset();
 }
 
 void HeadlessApp::makeTarget() {
@@ -62,11 +51,11 @@ void HeadlessApp::makeTarget() {
     }
     m_renderer = SDL_CreateSoftwareRenderer(m_surface);
     if (!m_renderer) log(std::string("headless: cannot make a renderer: ") + SDL_GetError());
-    m_render->setRenderer(m_renderer);
+    m_systems->render().setRenderer(m_renderer);
 }
 
 void HeadlessApp::freeTarget() {
-    if (m_render) m_render->setRenderer(nullptr);
+    if (m_systems) m_systems->render().setRenderer(nullptr);
     if (m_renderer) {
         Texture::rendererDestroyed(m_renderer);
         SDL_DestroyRenderer(m_renderer);
@@ -113,99 +102,17 @@ bool HeadlessApp::isActive(std::string_view name) const {
 }
 
 Vec2 HeadlessApp::screenCenter(const GameObject& object) const {
-    const int w = m_engine.screenWidth(), h = m_engine.screenHeight();
-    bool onCanvas = false;
-    for (const GameObject* o = &object; o && !onCanvas; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) onCanvas = true;
-    const Transform& t = object.transform();
-    Vec3 centre = t.position();
-    if (t.isRect()) {
-        const Rect r = t.localRect();
-        centre = t.transformPoint({r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0});
-    }
-    if (onCanvas) return Canvas::uiToScreen(centre, w, h);
-    if (Camera* cam = Camera::main()) return cam->worldToScreen(centre, w, h);
-    return Canvas::uiToScreen(centre, w, h);
-}
-
-bool HeadlessApp::tap(std::string_view name) {
-    GameObject* o = find(name);
-    if (!o) {
-        log("tap: no active object '" + std::string(name) + "'");
-        return false;
-    }
-    const Vec2 p = screenCenter(*o);
-    tapAt(p.x, p.y);
-    return true;
-}
-
-void HeadlessApp::tapAt(float x, float y) {
-    // A finger, as on a phone: down and up within the frame.
-    m_input->push({InputEvent::Kind::PointerDown, 1, {x, y}, 0.0f});
-    m_input->push({InputEvent::Kind::PointerUp, 1, {x, y}, 0.0f});
-    stepFrames(1);
-}
-
-void HeadlessApp::drag(float x1, float y1, float x2, float y2, int frames) {
-    frames = std::max(frames, 2);
-    m_input->push({InputEvent::Kind::PointerDown, 1, {x1, y1}, 0.0f});
-    stepFrames(1);
-    for (int i = 1; i < frames; ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(frames - 1);
-        const Vec2 p{x1 + (x2 - x1) * f, y1 + (y2 - y1) * f};
-        m_input->push({InputEvent::Kind::PointerMove, 1, p, 0.0f});
-        if (i == frames - 1) m_input->push({InputEvent::Kind::PointerUp, 1, p, 0.0f});
-        stepFrames(1);
-    }
-}
-
-void HeadlessApp::scroll(float x, float y, float steps) {
-    m_input->push({InputEvent::Kind::Wheel, 0, {x, y}, steps});
-    stepFrames(1);
-}
-
-void HeadlessApp::pinch(float x, float y, float scale, int frames, float startSpread) {
-    frames = std::max(frames, 2);
-    const auto fingersAt = [&](float spread) {
-        return std::pair<Vec2, Vec2>{{x - spread * 0.5f, y}, {x + spread * 0.5f, y}};
-    };
-    auto [a, b] = fingersAt(startSpread);
-    m_input->push({InputEvent::Kind::PointerDown, 1, a, 0.0f});
-    m_input->push({InputEvent::Kind::PointerDown, 2, b, 0.0f});
-    stepFrames(1);
-    for (int i = 1; i < frames; ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(frames - 1);
-        std::tie(a, b) = fingersAt(startSpread * (1.0f + (scale - 1.0f) * f));
-        m_input->push({InputEvent::Kind::PointerMove, 1, a, 0.0f});
-        m_input->push({InputEvent::Kind::PointerMove, 2, b, 0.0f});
-        if (i == frames - 1) {
-            m_input->push({InputEvent::Kind::PointerUp, 1, a, 0.0f});
-            m_input->push({InputEvent::Kind::PointerUp, 2, b, 0.0f});
-        }
-        stepFrames(1);
-    }
-}
-
-void HeadlessApp::pressKey(Key key) {
-    InputEvent e{InputEvent::Kind::KeyDown, 0, {}, 0.0f};
-    e.key = key;
-    m_input->push(e);
-    stepFrames(1);
-}
-
-void HeadlessApp::pressBack() {
-    m_input->push({InputEvent::Kind::BackKey, 0, {}, 0.0f});
-    stepFrames(1);
+    return screenCenterOf(object, m_engine.screenWidth(), m_engine.screenHeight());
 }
 
 void HeadlessApp::pushSdlEvent(const SDL_Event& event) {
-    translateSdlEvent(event, *m_input, m_engine.screenWidth(), m_engine.screenHeight());
+    translateSdlEvent(event, m_systems->input(), m_engine.screenWidth(), m_engine.screenHeight());
 }
 
 void HeadlessApp::renderNow() {
     if (!m_renderer) return;
-    m_render->buildFrame();
-    m_render->rasterizeFrame();
+    m_systems->render().buildFrame();
+    m_systems->render().rasterizeFrame();
     SDL_RenderFlush(m_renderer);
 }
 

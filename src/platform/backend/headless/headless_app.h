@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/core/engine.h"
+#include "platform/backend/play_host.h"
 #include "platform/core/math.h"
 #include "platform/input/input.h"
 
@@ -18,12 +20,9 @@ union SDL_Event;
 
 namespace lb {
 
-class InputSystem;
-class RenderSystem;
-class UiSystem;
 class GameObject;
 
-class HeadlessApp {
+class HeadlessApp : public PlayHost {
 public:
     struct Options {
         int width = 1920;
@@ -36,58 +35,43 @@ public:
 
     HeadlessApp();
     explicit HeadlessApp(Options options);
-    ~HeadlessApp();
+    ~HeadlessApp() override;
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
-    Engine& engine() { return m_engine; }
-    InputSystem& input() { return *m_input; }
-    RenderSystem& renderSystem() { return *m_render; }
+    Engine& engine() override { return m_engine; }
+    InputSystem& input() override { return m_systems->input(); }
+    RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Scenes: register builders (or a function registering several), then load one now.
     void registerScene(std::string name, SceneManager::Builder builder);
     void registerScenes(const std::function<void(SceneManager&)>& registrar);
-    bool loadScene(std::string_view name);
+    bool loadScene(std::string_view name) override;
 
-    void stepFrames(int n = 1);
-    void setDeltaTime(float seconds) { m_options.deltaTime = seconds; }
+    void stepFrames(int n = 1) override;
+    void setDeltaTime(float seconds) override { m_options.deltaTime = seconds; }
     float deltaTime() const { return m_options.deltaTime; }
     void setScreenSize(int width, int height);
     // Game time stops as when the window is hidden; real time goes on.
     void setGameTimeStopped(bool stopped) { m_engine.setGameTimeStopped(stopped); }
 
-    // A tap at the centre of the active object so named, through the normal input path.
-    // Press and release are resolved in one frame, which this runs. False when not found.
-    bool tap(std::string_view name);
-    // A tap at a screen pixel (origin top-left); runs one frame.
-    void tapAt(float x, float y);
-    // Press at (x1, y1), move evenly, release at (x2, y2): `frames` frames (at least 2).
-    void drag(float x1, float y1, float x2, float y2, int frames = 10);
-    // Mouse wheel at a point; runs one frame.
-    void scroll(float x, float y, float steps);
-    // Two fingers about (x, y), side by side, spreading from `startSpread` pixels apart to
-    // `scale` times that, evenly over `frames` frames (at least 2): both go down in the
-    // first frame and lift in the last.
-    void pinch(float x, float y, float scale, int frames = 10, float startSpread = 200.0f);
-    // A key goes down in the next frame, which this runs.
-    void pressKey(Key key);
-    // The back key goes down in the next frame, which this runs.
-    void pressBack();
+    // The gestures (tap, drag, pinch, wheel, keys, back) come from PlayHost.
+
     // Feeds a raw SDL event through the same translation as the window backend (no frame).
     void pushSdlEvent(const SDL_Event& event);
 
     // Renders the current state and writes a PNG. False when it cannot be written.
-    bool screenshot(const std::string& path);
+    bool screenshot(const std::string& path) override;
     // Renders the current state onto the surface, and reads one of its pixels (origin
     // top-left) from the last rendering.
     void renderNow();
     Color pixel(int x, int y) const;
 
     // Reading the scene.
-    GameObject* find(std::string_view name) const;
+    GameObject* find(std::string_view name) const override;
     // Screen pixel of the centre of an object (its rectangle, or its position through the
     // camera for world objects).
-    Vec2 screenCenter(const GameObject& object) const;
+    Vec2 screenCenter(const GameObject& object) const override;
     bool isActive(std::string_view name) const;
     // The text of the Text on the named object or its first child with one; empty if none.
     std::string text(std::string_view name) const;
@@ -96,9 +80,7 @@ public:
 private:
     Options m_options;
     Engine m_engine;
-    std::unique_ptr<UiSystem> m_ui;
-    std::unique_ptr<InputSystem> m_input;
-    std::unique_ptr<RenderSystem> m_render;
+    std::unique_ptr<EngineSystems> m_systems;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     void makeTarget();

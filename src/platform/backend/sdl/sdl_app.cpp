@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/backend/sdl_events.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -72,23 +73,12 @@ SdlApp::SdlApp(Options options)
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_engine.setScreenSize(w, h);
-    m_ui = std::make_unique<UiSystem>(m_engine);
-    m_input = std::make_unique<InputSystem>(m_engine);
-    m_render = std::make_unique<RenderSystem>(m_engine, m_renderer);
-    m_engine.addSubsystem(m_ui.get());
-    m_engine.addSubsystem(m_input.get());
-    m_engine.addSubsystem(m_render.get());
+    m_systems = std::make_unique<EngineSystems>(m_engine, m_renderer);
     m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 SdlApp::~SdlApp() {
-    m_engine.scenes().unloadAll();
-    if (m_render) m_engine.removeSubsystem(m_render.get());
-    if (m_input) m_engine.removeSubsystem(m_input.get());
-    if (m_ui) m_engine.removeSubsystem(m_ui.get());
-    m_render.reset();
-    m_input.reset();
-    m_ui.reset();
+    m_systems.reset();
     if (m_renderer) {
         Texture::rendererDestroyed(m_renderer);
         SDL_DestroyRenderer(m_renderer);
@@ -132,7 +122,8 @@ void SdlApp::pollEvents() {
             }
             continue;
         }
-        translateSdlEvent(e, *m_input, m_engine.screenWidth(), m_engine.screenHeight(), ww, wh);
+        translateSdlEvent(e, m_systems->input(), m_engine.screenWidth(), m_engine.screenHeight(),
+                          ww, wh);
     }
     m_windowState.track(m_window, SDL_GetTicks64());
     // In the background the game stands still, as on a phone.
@@ -154,8 +145,20 @@ bool SdlApp::runFrame() {
     m_engine.frame(dt);
     SDL_RenderPresent(m_renderer);
 
+#ifndef __EMSCRIPTEN__
+    // In the browser the page's animation frames set the pace, and a sleep would block it.
     holdFrameRate();
+#endif
     return !m_engine.quitRequested();
+}
+
+void SdlApp::stepFrame(float dt) {
+    if (!ok()) return;
+    pollEvents();
+    m_engine.frame(dt);
+    SDL_RenderPresent(m_renderer);
+    // Real frames go on from here, not from before the stepped ones.
+    m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 void SdlApp::holdFrameRate() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/engine_systems.h"
 #include "platform/backend/sdl/window_state.h"
 #include "platform/core/engine.h"
 
@@ -15,10 +16,7 @@ struct SDL_Renderer;
 
 namespace lb {
 
-class InputSystem;
 class Preferences;
-class RenderSystem;
-class UiSystem;
 
 class SdlApp {
 public:
@@ -43,19 +41,23 @@ public:
     // False when the window or renderer could not be made (the reason is logged).
     bool ok() const { return m_renderer != nullptr; }
     Engine& engine() { return m_engine; }
-    RenderSystem& renderSystem() { return *m_render; }
+    SDL_Window* window() const { return m_window; }
+    RenderSystem& renderSystem() { return m_systems->render(); }
 
     // Loads the scene and runs frames until quit; returns the process exit code.
     int run(const std::string& firstScene);
     // One frame (events, step, draw, present, cap); false once quit was asked for.
     bool runFrame();
+    // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
+    void stepFrame(float dt);
+
+    InputSystem& input() { return m_systems->input(); }
+    SDL_Renderer* renderer() { return m_renderer; }
 
 private:
     Options m_options;
     Engine m_engine;
-    std::unique_ptr<UiSystem> m_ui;
-    std::unique_ptr<InputSystem> m_input;
-    std::unique_ptr<RenderSystem> m_render;
+    std::unique_ptr<EngineSystems> m_systems;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     uint64_t m_lastCounter = 0;

@@ -202,9 +202,22 @@ bool WindowState::handleEvent(SDL_Window* window, const SDL_Event& e) {
     if (key != SDLK_F11 && !(alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) return false;
     if (e.key.repeat) return true;  // a held key toggles once
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+        return true;
+    }
+    // Not every desktop gives the window back its size and place (without a window manager
+    // it keeps the whole screen), so the window takes them back itself.
+    if (full) restoreWindowed(window);
     return true;
+}
+
+void WindowState::restoreWindowed(SDL_Window* window) const {
+    if (m_seen.width && m_seen.height) SDL_SetWindowSize(window, *m_seen.width, *m_seen.height);
+    const int index = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect b{};
+    if (m_seen.x && m_seen.y && index >= 0 && SDL_GetDisplayBounds(index, &b) == 0)
+        SDL_SetWindowPosition(window, b.x + *m_seen.x, b.y + *m_seen.y);
 }
 
 RememberedWindow WindowState::observe(SDL_Window* window) const {

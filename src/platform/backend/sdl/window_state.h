@@ -110,6 +110,8 @@ public:
 
 private:
     RememberedWindow observe(SDL_Window* window) const;
+    // Back to the windowed size and place seen last, after leaving fullscreen.
+    void restoreWindowed(SDL_Window* window) const;
 
     Preferences* m_store;
     bool m_remember;

@@ -1,0 +1,131 @@
+// The browser's entry point: the same game as main.cpp's, on the window backend, with the
+// page's animation frames as its loop and its progress kept in IndexedDB.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/app_setup.h"
+#include "app/command_line.h"
+#include "app/game_services.h"
+#include "app/script_driver.h"
+#include "platform/audio/audio_system.h"
+#include "platform/backend/sdl/sdl_app.h"
+#include "platform/backend/sdl/sdl_audio.h"
+#include "platform/backend/web/web_host.h"
+#include "platform/backend/web/web_storage.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "session/level_manager.h"
+
+namespace {
+
+// The preloaded data and the folder that IndexedDB keeps across visits.
+constexpr const char* kDataDir = "/data";
+constexpr const char* kLastingDir = "/lasting";
+
+struct WebGame {
+    explicit WebGame(const lookabout::Options& o)
+        : services({kDataDir, std::string(kLastingDir) + "/prefs.sqlite", o.lang, false}),
+          app(windowOptions(o)),
+          audio(app.engine(), lb::SdlAudio::open()),
+          host(app),
+          driver(host) {}
+
+    static lb::SdlApp::Options windowOptions(const lookabout::Options& o) {
+        lb::SdlApp::Options wo;
+        if (o.width > 0) {
+            wo.width = o.width;
+            wo.height = o.height;
+        }
+        return wo;
+    }
+
+    // Made before the backend so that they outlive its engine, as natively.
+    lookabout::GameServices services;
+    lb::SdlApp app;
+    lb::AudioSystem audio;
+    lb::WebPlayHost host;
+    lookabout::ScriptDriver driver;
+    uint64_t savedCommits = 0;
+    bool driving = false;
+};
+
+lookabout::Options g_options;
+std::unique_ptr<WebGame> g_game;
+
+// After every frame whose transaction wrote something, the store's file goes to IndexedDB.
+void saveIfWritten() {
+    const uint64_t commits = g_game->services.preferences().commits();
+    if (commits == g_game->savedCommits) return;
+    g_game->savedCommits = commits;
+    lb::web::syncLastingFolder();
+}
+
+void frame() {
+    // Quitting means nothing to a page: the start menu's quit leaves the player where they are.
+    g_game->app.runFrame();
+    saveIfWritten();
+}
+
+void start() {
+    g_game = std::make_unique<WebGame>(g_options);
+    if (!g_game->app.ok()) {
+        EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("webgl"); });
+        return;
+    }
+    lb::Engine& engine = g_game->app.engine();
+    g_game->services.attach(engine);
+    if (g_options.seed) lb::Random::seed(*g_options.seed);
+    if (g_options.level) Level_Manager::setIndex(*g_options.level);
+    lookabout::registerGameScenes(engine.scenes());
+    const std::string first = lookabout::firstScene(engine.scenes(), g_options);
+    if (first.empty() || !engine.scenes().loadSceneNow(first)) {
+        EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("start"); });
+        return;
+    }
+    EM_ASM({ if (Module.lookaboutStarted) Module.lookaboutStarted(); });
+    // 0 frames a second: the browser's animation frames, paused while the tab is hidden.
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+}  // namespace
+
+// Runs one driver command and answers its JSON line ("" for a blank line or a comment); only
+// while the page was opened for driving.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lookabout_drive(const char* line) {
+    static std::string answer;
+    if (!g_game || !g_game->driving) {
+        answer = R"({"error":"the driver is off: open the page with ?driver=1"})";
+        return answer.c_str();
+    }
+    answer = g_game->driver.execute(line).value_or("");
+    saveIfWritten();
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_enable_driver() {
+    if (g_game) g_game->driving = true;
+}
+
+// The browser's own back (a phone's back gesture) is the game's back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_back() {
+    if (g_game) g_game->app.input().push({lb::InputEvent::Kind::BackKey, 0, {}, 0.0f});
+}
+
+int main(int argc, char** argv) {
+    const lookabout::CommandLine command = lookabout::parseCommandLine(argc, argv);
+    if (command.action != lookabout::CommandLine::Action::Run) {
+        // The page builds the arguments from its address; a bad one is reported, not fatal.
+        std::fprintf(stderr, "lookabout: %s\n", command.message.c_str());
+    } else {
+        g_options = command.options;
+    }
+    lb::web::mountLastingFolder(kLastingDir, start);
+    // main returns; the runtime lives on for the callbacks and the animation frames.
+    emscripten_exit_with_live_runtime();
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The real window's habits: first-start size, title, F11 and Alt+Enter, and the size, place and
+// fullscreen state kept between runs. Runs on SDL's dummy driver with the other tests, and on a
+// real X server through the window.under_xvfb test.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "platform/backend/sdl/sdl_app.h"
+#include "platform/backend/sdl/window_state.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/storage/preferences.h"
+
+using namespace lb;
+
+namespace {
+
+// A window on an X server settles a few events later; the dummy driver at once.
+bool runUntil(SdlApp& app, const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        app.runFrame();
+        if (done()) return true;
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+void pressKey(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+bool isFullscreen(SdlApp& app) {
+    return (SDL_GetWindowFlags(app.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+std::pair<int, int> windowSize(SdlApp& app) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app.window(), &w, &h);
+    return {w, h};
+}
+
+// One run of the game's window on `prefs`, with an empty scene.
+struct GameWindow {
+    explicit GameWindow(Preferences& prefs, int width = 0) {
+        SdlApp::Options o;
+        o.windowStore = &prefs;
+        o.width = width;
+        o.height = width > 0 ? width * 9 / 16 : 0;
+        app = std::make_unique<SdlApp>(o);
+        if (!app->ok()) {
+            for (const std::string& line : Log::drain()) std::fprintf(stderr, "%s\n", line.c_str());
+            return;
+        }
+        app->engine().setPreferences(&prefs);
+        app->engine().setTargetFrameRate(0);
+        app->engine().scenes().registerScene("empty", [](Scene&) {});
+        app->engine().scenes().loadSceneNow("empty");
+        app->runFrame();
+    }
+    std::unique_ptr<SdlApp> app;
+};
+
+class SdlWindow : public ::testing::Test {
+protected:
+    // Video stays up for the whole suite: every game run starts and stops it, and a fresh
+    // connection to the X server per run now and then fails on a busy machine.
+    static void SetUpTestSuite() { s_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+    static void TearDownTestSuite() {
+        if (s_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void SetUp() override {
+        Log::setEcho(false);
+        if (!s_video) GTEST_SKIP() << "no video driver here";
+        SDL_Rect usable{};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        m_usable = {usable.x, usable.y, usable.w, usable.h};
+    }
+    static inline bool s_video = false;
+    WindowRect m_usable;
+};
+
+}  // namespace
+
+TEST_F(SdlWindow, FirstStartOpensAt16By9WithinTheDesktopTitledWithTheGamesName) {
+    Preferences prefs;
+    GameWindow run(prefs);
+    ASSERT_TRUE(run.app->ok());
+    const auto [w, h] = firstStartSize(m_usable);
+    EXPECT_EQ(windowSize(*run.app), std::make_pair(w, h));
+    EXPECT_STREQ(SDL_GetWindowTitle(run.app->window()), "Lookabout");
+    EXPECT_FALSE(isFullscreen(*run.app));
+    // The first frame already keeps it, so a crash right away still remembers the window.
+    EXPECT_EQ(prefs.getInt(window_keys::kWidth, 0), w);
+    EXPECT_EQ(prefs.getInt(window_keys::kFullscreen, -1), 0);
+}
+
+TEST_F(SdlWindow, F11AndAltEnterToggleDesktopFullscreenWithoutAModeChange) {
+    Preferences prefs;
+    GameWindow run(prefs);
+    SdlApp& app = *run.app;
+    ASSERT_TRUE(app.ok());
+    SDL_DisplayMode before{};
+    SDL_GetCurrentDisplayMode(0, &before);
+    const auto windowed = windowSize(app);
+    struct Step {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool repeat;
+        bool fullscreenAfter;
+    };
+    const Step steps[] = {
+        {SDLK_F11, KMOD_NONE, false, true},
+        {SDLK_F11, KMOD_NONE, true, true},  // a held key toggles once
+        {SDLK_F11, KMOD_NONE, false, false},
+        {SDLK_RETURN, KMOD_NONE, false, false},  // Enter alone is no toggle
+        {SDLK_RETURN, KMOD_LALT, false, true},
+        {SDLK_KP_ENTER, KMOD_RALT, false, false},
+    };
+    for (const Step& s : steps) {
+        pressKey(s.key, s.mod, s.repeat);
+        EXPECT_TRUE(runUntil(app, [&] { return isFullscreen(app) == s.fullscreenAfter; }))
+            << SDL_GetKeyName(s.key) << " mod " << s.mod;
+        if (s.fullscreenAfter) {
+            SDL_DisplayMode now{};
+            SDL_GetCurrentDisplayMode(0, &now);
+            EXPECT_EQ(now.w, before.w);
+            EXPECT_EQ(now.h, before.h);
+        }
+    }
+    EXPECT_TRUE(runUntil(app, [&] { return windowSize(app) == windowed; }))
+        << "back in a window at " << windowed.first << "x" << windowed.second;
+}
+
+TEST_F(SdlWindow, SizePlaceAndFullscreenAreKeptForTheNextRun) {
+    Preferences prefs;
+    {
+        GameWindow run(prefs);
+        SdlApp& app = *run.app;
+        ASSERT_TRUE(app.ok());
+        SDL_SetWindowSize(app.window(), 800, 450);
+        SDL_SetWindowPosition(app.window(), m_usable.x + 40, m_usable.y + 30);
+        ASSERT_TRUE(runUntil(app, [&] { return windowSize(app) == std::make_pair(800, 450); }));
+        pressKey(SDLK_F11);
+        ASSERT_TRUE(runUntil(app, [&] { return isFullscreen(app); }));
+    }  // quitting right after the toggle still keeps it
+    EXPECT_EQ(prefs.getInt(window_keys::kFullscreen, -1), 1);
+    EXPECT_EQ(prefs.getInt(window_keys::kWidth, 0), 800);  // the windowed size, not the screen's
+    EXPECT_EQ(prefs.getInt(window_keys::kHeight, 0), 450);
+    {
+        GameWindow run(prefs);
+        SdlApp& app = *run.app;
+        ASSERT_TRUE(app.ok());
+        EXPECT_TRUE(runUntil(app, [&] { return isFullscreen(app); }));
+        pressKey(SDLK_F11);
+        EXPECT_TRUE(runUntil(app, [&] {
+            return !isFullscreen(app) && windowSize(app) == std::make_pair(800, 450);
+        }));
+    }
+    EXPECT_EQ(prefs.getInt(window_keys::kFullscreen, -1), 0);
+    GameWindow again(prefs);
+    ASSERT_TRUE(again.app->ok());
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(again.app->window(), &x, &y);
+    EXPECT_EQ(windowSize(*again.app), std::make_pair(800, 450));
+    EXPECT_EQ(x - m_usable.x, 40);
+    EXPECT_EQ(y - m_usable.y, 30);
+}
+
+TEST_F(SdlWindow, AProgressResetLeavesTheWindowRemembered) {
+    Preferences prefs;
+    GameWindow run(prefs);
+    SdlApp& app = *run.app;
+    ASSERT_TRUE(app.ok());
+    prefs.setInt("level_2_lock", 0);
+    app.runFrame();
+    // What the start menu's reset does: every key goes, then its own few come back.
+    prefs.deleteAll();
+    prefs.setInt("level_1_lock", 0);
+    app.runFrame();
+    EXPECT_EQ(prefs.getInt(window_keys::kWidth, 0), windowSize(app).first);
+    EXPECT_EQ(prefs.getInt(window_keys::kFullscreen, -1), 0);
+    EXPECT_FALSE(prefs.hasKey("level_2_lock"));  // the window brings back only its own keys
+    EXPECT_EQ(prefs.getInt("level_1_lock", 1), 0);
+}
+
+TEST_F(SdlWindow, RememberedWindowsThatDoNotFitOpenAtTheFirstStartSize) {
+    const auto first = firstStartSize(m_usable);
+    struct Case {
+        const char* what;
+        void (*remember)(Preferences&, const WindowRect&);
+        const char* logs;
+    };
+    const Case cases[] = {
+        {"larger than the desktop",
+         [](Preferences& p, const WindowRect& u) {
+             p.setInt(window_keys::kWidth, u.w + 100);
+             p.setInt(window_keys::kHeight, u.h);
+         },
+         "larger than the display"},
+        {"on a display that is gone",
+         [](Preferences& p, const WindowRect&) {
+             p.setString(window_keys::kDisplay, "a display unplugged long ago");
+             p.setInt(window_keys::kWidth, 640);
+             p.setInt(window_keys::kHeight, 360);
+         },
+         "is gone"},
+        {"a width not understood",
+         [](Preferences& p, const WindowRect&) {
+             p.setString(window_keys::kWidth, "full");
+             p.setInt(window_keys::kHeight, 360);
+         },
+         "ignoring the remembered window_width"},
+    };
+    for (const Case& c : cases) {
+        Preferences prefs;
+        c.remember(prefs, m_usable);
+        Log::drain();
+        GameWindow run(prefs);
+        ASSERT_TRUE(run.app->ok()) << c.what << ": " << SDL_GetError();
+        EXPECT_EQ(windowSize(*run.app), first) << c.what;
+        bool found = false;
+        for (const std::string& line : Log::drain())
+            found = found || line.find(c.logs) != std::string::npos;
+        EXPECT_TRUE(found) << c.what;
+    }
+}
+
+TEST_F(SdlWindow, ASizeAskedForOnTheCommandLineIsForThatRunOnly) {
+    Preferences prefs;
+    RememberedWindow kept;
+    kept.width = 640;
+    kept.height = 360;
+    kept.fullscreen = false;
+    writeRememberedWindow(prefs, kept);
+    {
+        GameWindow run(prefs, 960);
+        ASSERT_TRUE(run.app->ok());
+        EXPECT_EQ(windowSize(*run.app), std::make_pair(960, 540));
+    }
+    EXPECT_EQ(readRememberedWindow(prefs), kept);
+}
