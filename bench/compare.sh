@@ -61,18 +61,24 @@ for ((r = 1; r <= rounds; r++)); do
         measure "$mode" level "$game" "${h[@]}" --prefs "$prefs" --bench level --level "$level" --frames "$frames"
         measure "$mode" floor "$floor" "${h[@]}" "${cap[@]}" --data "$data" --level "$level" --frames "$frames"
         measure "$mode" start_menu "$game" "${h[@]}" --prefs "$prefs" --bench start_menu --frames "$frames"
-        measure "$mode" select_level "$game" "${h[@]}" --prefs "$prefs" --bench select_level --frames "$frames"
+        # The list builds one entry a frame; twice the frames leave most of them to the built list.
+        measure "$mode" select_level "$game" "${h[@]}" --prefs "$prefs" --bench select_level --frames "$((frames * 2))"
     done
 done
 
+if [ -n "${KEEP_RUNS:-}" ]; then cp "$out/runs" "$KEEP_RUNS"; fi
 fields="first_frame_ms frame_cpu_median_ms frame_cpu_p99_ms process_cpu_median_ms process_cpu_p99_ms peak_rss_kib pixels_drawn_median pixels_drawn_max"
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) CPUs; load average before: $(cut -d' ' -f1-3 /proc/loadavg); rounds: $rounds; level $level; $frames frames"
 awk -v fields="$fields" '
+    function mib(v) { if (v >= 0) return v / 1024; return v }
+    function shown(v) { if (v >= 0) return sprintf("%.2f", v); return "-" }
     function median(key,   n, i, j, t, v) {
         n = count[key]
         for (i = 1; i <= n; i++) v[i] = vals[key, i]
         for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j-1] > v[j]; j--) { t = v[j]; v[j] = v[j-1]; v[j-1] = t }
-        return n ? (n % 2 ? v[(n+1)/2] : (v[n/2] + v[n/2+1]) / 2) : -1
+        if (n == 0) return -1
+        if (n % 2) return v[(n + 1) / 2]
+        return (v[n / 2] + v[n / 2 + 1]) / 2
     }
     {
         mode = $1; name = $2; line = $0
@@ -94,14 +100,13 @@ awk -v fields="$fields" '
             for (i = 1; i <= nf; i++) {
                 fl = median(mode SUBSEP "floor" SUBSEP f[i]); lv = median(mode SUBSEP "level" SUBSEP f[i])
                 sm = median(mode SUBSEP "start_menu" SUBSEP f[i]); sl = median(mode SUBSEP "select_level" SUBSEP f[i])
-                if (f[i] == "peak_rss_kib") { fl = fl >= 0 ? fl / 1024 : fl; lv = lv >= 0 ? lv / 1024 : lv; sm = sm >= 0 ? sm / 1024 : sm; sl = sl >= 0 ? sl / 1024 : sl }
-                ratio = (fl > 0 && lv >= 0) ? sprintf("%.2f", lv / fl) : "-"
-                printf "| %s | %s | %s | %s | %s | %s |\n", (f[i] == "peak_rss_kib" ? "peak_rss_mib" : f[i]),
-                    fl >= 0 ? sprintf("%.2f", fl) : "-", lv >= 0 ? sprintf("%.2f", lv) : "-", ratio,
-                    sm >= 0 ? sprintf("%.2f", sm) : "-", sl >= 0 ? sprintf("%.2f", sl) : "-"
+                name = f[i]
+                if (name == "peak_rss_kib") { name = "peak_rss_mib"; fl = mib(fl); lv = mib(lv); sm = mib(sm); sl = mib(sl) }
+                ratio = "-"
+                if (fl > 0 && lv >= 0) ratio = sprintf("%.2f", lv / fl)
+                printf "| %s | %s | %s | %s | %s | %s |\n", name, shown(fl), shown(lv), ratio, shown(sm), shown(sl)
             }
         }
     }' "$out/runs"
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
-if [ -n "${KEEP_RUNS:-}" ]; then cp "$out/runs" "$KEEP_RUNS"; fi

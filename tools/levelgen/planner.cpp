@@ -271,7 +271,9 @@ Homes homesOf(const Theme& theme, Pose pose) {
     for (size_t i = 0; i < theme.regions.size(); ++i) {
         const Region& r = theme.regions[i];
         if (!poseFits(pose, r.kind)) continue;
-        const float w = (r.x1 - r.x0) * (r.kind == RegionKind::Surface ? 0.2f
+        // A shelf counts as a band a third of the picture high: things are put on shelves and
+        // counters about as often as on the floor, as people keep them.
+        const float w = (r.x1 - r.x0) * (r.kind == RegionKind::Surface ? 0.35f
                                                                        : std::max(0.1f, r.y1 - r.y0));
         h.regions.push_back(int(i));
         h.weights.push_back(w);

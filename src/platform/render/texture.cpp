@@ -102,10 +102,35 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         log("cannot convert picture " + path);
         return nullptr;
     }
+    texture->m_path = path;
     return texture;
 }
 
+bool Texture::pixelsAtHand() const {
+    if (m_surface || m_path.empty()) return m_surface != nullptr;
+    // Read again from its file: the renderers hold the only other copy, and it cannot be read
+    // back.
+    SDL_Surface* surface = IMG_Load(m_path.c_str());
+    m_surface = toArgb(surface);
+    if (!m_surface) log("cannot read picture " + m_path + " again: " + IMG_GetError());
+    return m_surface != nullptr;
+}
+
+void Texture::releasePixels() const {
+    if (m_path.empty() || !m_surface) return;
+    SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+}
+
+SDL_Surface* Texture::surface() const {
+    pixelsAtHand();
+    return m_surface;
+}
+
 void Texture::setPixel(int x, int y, Color c) {
+    pixelsAtHand();
+    // Changed in memory, the file no longer holds these pixels.
+    m_path.clear();
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     auto* row = static_cast<uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
     reinterpret_cast<uint32_t*>(row)[x] =
@@ -113,7 +138,7 @@ void Texture::setPixel(int x, int y, Color c) {
 }
 
 Color Texture::pixel(int x, int y) const {
-    if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    if (!pixelsAtHand() || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
     uint8_t r, g, b, a;
     SDL_GetRGBA(reinterpret_cast<const uint32_t*>(row)[x], m_surface->format, &r, &g, &b, &a);
@@ -124,7 +149,7 @@ void Texture::apply() {
     ++m_version;
     // A picture made in code without see-through pixels is copied without blending.
     m_opaque = false;
-    if (!m_surface) return;
+    if (!pixelsAtHand()) return;
     for (int y = 0; y < m_height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch);
@@ -135,7 +160,7 @@ void Texture::apply() {
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
-    if (!renderer || !m_surface) return nullptr;
+    if (!renderer) return nullptr;
     const uint64_t serial = serialOf(renderer);
     // Uploads for renderers that are gone were freed with them.
     std::erase_if(m_uploads,
@@ -150,12 +175,14 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
             break;
         }
         if (u.version != m_version) {
+            if (!pixelsAtHand()) return u.texture;
             SDL_UpdateTexture(u.texture, nullptr, m_surface->pixels, m_surface->pitch);
             u.version = m_version;
             u.firstPixel = pixel(0, 0);
         }
         return u.texture;
     }
+    if (!pixelsAtHand()) return nullptr;
     SDL_Texture* t = m_opaque ? opaqueTexture(renderer, m_surface) : nullptr;
     const bool withoutAlpha = t != nullptr;
     if (!t) t = SDL_CreateTextureFromSurface(renderer, m_surface);
@@ -165,6 +192,8 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     m_uploads.push_back({renderer, serial, t, m_version, withoutAlpha, pixel(0, 0)});
+    // A picture read from a file lives on in the renderer; the copy here goes until needed.
+    releasePixels();
     return t;
 }
 

@@ -42,7 +42,8 @@ public:
 
     // The texture for this renderer, uploaded on first use and after apply().
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
-    SDL_Surface* surface() const { return m_surface; }
+    // The pixels; a picture read from a file is read again if its copy was let go.
+    SDL_Surface* surface() const;
 
     // The colour of a one-pixel texture as last uploaded to this renderer (so it follows
     // apply() as the upload does); false for larger textures or before the first upload.
@@ -60,7 +61,12 @@ private:
         bool withoutAlpha;  // uploaded in a format without alpha, as the picture was opaque
         Color firstPixel;   // the pixel at (0, 0) when uploaded
     };
-    SDL_Surface* m_surface = nullptr;
+    // A picture read from a file keeps its path and lets its pixels go once a renderer holds
+    // them: the list's 315 previews and a level's picture would otherwise sit in memory twice.
+    bool pixelsAtHand() const;
+    void releasePixels() const;
+    mutable SDL_Surface* m_surface = nullptr;
+    std::string m_path;
     int m_width = 0;
     int m_height = 0;
     bool m_opaque = false;

@@ -1,5 +1,7 @@
 // Drawing less without showing anything else: layers hidden under an opaque full-screen one are
 // skipped, and the pixels-drawn figure counts what was written.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_factory.h"
+#include "support/temp_folder.h"
 
 using namespace lb;
 
@@ -110,4 +113,39 @@ TEST(DrawLess, APictureThatBecomesSeeThroughLetsWhatIsBelowShowAgain) {
     tex->apply();
     app.renderNow();
     EXPECT_EQ(app.pixel(960, 540), kRed);
+}
+
+TEST(DrawLess, APictureFromAFileLetsItsPixelsGoOnceUploadedAndReadsThemAgainWhenAsked) {
+    test::TempFolder folder;
+    const std::string path = (folder / "red.png").string();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFF0000);
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    TexturePtr tex = Texture::load(path);
+    ASSERT_TRUE(tex);
+
+    HeadlessApp app;
+    app.registerScene("s", [&](Scene&) {
+        Canvas* canvas = ui::makeCanvas("c");
+        ui::makeImage(&canvas->gameObject(), "pic", {400, 400}, {}, {1, 1, 1, 1}, Sprite(tex));
+    });
+    ASSERT_TRUE(app.loadScene("s"));
+    app.renderNow();
+    EXPECT_EQ(app.pixel(960, 540), kRed);
+    // A new renderer (a resized headless screen) uploads again from the file.
+    app.setScreenSize(800, 600);
+    app.renderNow();
+    EXPECT_EQ(app.pixel(400, 300), kRed);
+    EXPECT_EQ(tex->pixel(1, 1), kRed);
+
+    // Pixels changed in memory are the picture from then on, not the file's.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) tex->setPixel(x, y, kBlue);
+    tex->apply();
+    app.renderNow();
+    EXPECT_EQ(app.pixel(400, 300), kBlue);
+    app.setScreenSize(640, 480);
+    app.renderNow();
+    EXPECT_EQ(app.pixel(320, 240), kBlue);
 }

@@ -28,6 +28,21 @@ void putImage(const fs::path& root, const std::string& rel, int w, int h) {
     writeOutput(root.string(), {rel, encodePng(img)});
 }
 
+// What validate says about the one level of the pack at root.
+std::vector<std::string> levelProblemsOf(const fs::path& root) {
+    ValidateOptions options;
+    options.packDir = root.string();
+    options.dataDir = std::string(LB_SOURCE_DIR) + "/data";
+    options.cldrDir = "/usr/share/unicode/cldr/common";
+    options.levels = 1;
+    Problems problems;
+    validatePack(options, problems);
+    std::vector<std::string> out;
+    for (const Problem& p : problems)
+        if (p.file.rfind("levels/", 0) == 0) out.push_back(p.text());
+    return out;
+}
+
 class HandMadePack : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,19 +62,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::vector<std::string> levelProblems() {
-        ValidateOptions options;
-        options.packDir = root.string();
-        options.dataDir = std::string(LB_SOURCE_DIR) + "/data";
-        options.cldrDir = "/usr/share/unicode/cldr/common";
-        options.levels = 1;
-        Problems problems;
-        validatePack(options, problems);
-        std::vector<std::string> out;
-        for (const Problem& p : problems)
-            if (p.file.rfind("levels/", 0) == 0) out.push_back(p.text());
-        return out;
-    }
+    std::vector<std::string> levelProblems() { return levelProblemsOf(root); }
     fs::path root;
 };
 
@@ -162,16 +165,7 @@ TEST_P(GeneratedLevelLayout, IsCheckedAsTheGeneratorChecksIt) {
     writeOutput(root.string(), levelsTable(*content, {first}, {targets}));
     put(root, "text/ui.csv", "key,de,en,es,fr,it,ja,ko,pt,ru,zh\r\n");
 
-    ValidateOptions options;
-    options.packDir = root.string();
-    options.dataDir = std::string(LB_SOURCE_DIR) + "/data";
-    options.cldrDir = "/usr/share/unicode/cldr/common";
-    options.levels = 1;
-    Problems problems;
-    validatePack(options, problems);
-    std::vector<std::string> got;
-    for (const Problem& p : problems)
-        if (p.file.rfind("levels/", 0) == 0) got.push_back(p.text());
+    const std::vector<std::string> got = levelProblemsOf(root);
     fs::remove_all(root);
     if (expected.empty()) {
         EXPECT_EQ(got, std::vector<std::string>{});

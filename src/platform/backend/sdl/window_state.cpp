@@ -195,6 +195,15 @@ SDL_Window* WindowState::open(const std::string& title, int width, int height,
     return window;
 }
 
+// The place kept is the frame's, title bar included, not the drawing area's: a window manager
+// puts a new window's frame where it is asked to, so keeping the drawing area's place would
+// move the window down and right by its title bar and border at every start.
+std::pair<int, int> WindowState::frameSize(SDL_Window* window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return {0, 0};
+    return {std::max(0, top), std::max(0, left)};
+}
+
 bool WindowState::handleEvent(SDL_Window* window, const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = e.key.keysym.sym;
@@ -216,8 +225,10 @@ void WindowState::restoreWindowed(SDL_Window* window) const {
     if (m_seen.width && m_seen.height) SDL_SetWindowSize(window, *m_seen.width, *m_seen.height);
     const int index = SDL_GetWindowDisplayIndex(window);
     SDL_Rect b{};
-    if (m_seen.x && m_seen.y && index >= 0 && SDL_GetDisplayBounds(index, &b) == 0)
-        SDL_SetWindowPosition(window, b.x + *m_seen.x, b.y + *m_seen.y);
+    if (m_seen.x && m_seen.y && index >= 0 && SDL_GetDisplayBounds(index, &b) == 0) {
+        const auto [top, left] = frameSize(window);
+        SDL_SetWindowPosition(window, b.x + *m_seen.x + left, b.y + *m_seen.y + top);
+    }
 }
 
 RememberedWindow WindowState::observe(SDL_Window* window) const {
@@ -235,8 +246,9 @@ RememberedWindow WindowState::observe(SDL_Window* window) const {
         int x = 0, y = 0, w = 0, h = 0;
         SDL_GetWindowPosition(window, &x, &y);
         SDL_GetWindowSize(window, &w, &h);
-        r.x = x - b.x;
-        r.y = y - b.y;
+        const auto [top, left] = frameSize(window);
+        r.x = x - left - b.x;
+        r.y = y - top - b.y;
         r.width = w;
         r.height = h;
     }

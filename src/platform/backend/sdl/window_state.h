@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -27,8 +28,9 @@ struct DisplayArea {
     WindowRect usable;
 };
 
-// What the store remembers. The position is relative to the display's top left corner, so a
-// display that moves in the desktop layout keeps the window in the same place on it. Each value
+// What the store remembers. The position is the frame's (title bar included), relative to the
+// display's top left corner, so a display that moves in the desktop layout keeps the window in
+// the same place on it. Each value
 // is optional: one that was never written, or not understood, is simply not known.
 struct RememberedWindow {
     std::optional<int> x, y;
@@ -112,6 +114,8 @@ private:
     RememberedWindow observe(SDL_Window* window) const;
     // Back to the windowed size and place seen last, after leaving fullscreen.
     void restoreWindowed(SDL_Window* window) const;
+    // The window manager's title bar and left border around the drawing area: {top, left}.
+    static std::pair<int, int> frameSize(SDL_Window* window);
 
     Preferences* m_store;
     bool m_remember;
