@@ -73,7 +73,11 @@ lb::Routine Select_level::initializeCor() {
 
         const lb::Sprite preview =
             lb::Sprite::fromResources("levels\\" + std::to_string(i) + "\\preview");
-        if (preview) item->child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+        if (preview) {
+            item->child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+            // Most entries are far off screen; their pictures are read again when first shown.
+            preview.texture()->releasePixels();
+        }
 
         item->getComponent<Item_level>()->index = i;
         item->child(1)->getComponent<lb::Text>()->setText(
