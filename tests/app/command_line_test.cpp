@@ -106,6 +106,13 @@ TEST(CommandLine, BenchMeasuresTheSceneItNames) {
     EXPECT_EQ(c.options.scene, "level");
     EXPECT_EQ(c.options.frames, 90);
     EXPECT_EQ(parse({"--bench", "start_menu"}).options.frames, 600);
+    const CommandLine zoomed = parse({"--bench", "level", "--zoom", "2.5", "--gesture=pinch"});
+    ASSERT_EQ(zoomed.action, CommandLine::Action::Run) << zoomed.message;
+    EXPECT_FLOAT_EQ(zoomed.options.zoom, 2.5f);
+    EXPECT_EQ(zoomed.options.gesture, "pinch");
+    // Panning needs a zoomed picture: without a zoom, or at 1x, it pans at 2x.
+    EXPECT_FLOAT_EQ(parse({"--bench", "level", "--gesture", "pan"}).options.zoom, 2.0f);
+    EXPECT_FLOAT_EQ(parse({"--bench", "level", "--gesture", "pinch"}).options.zoom, 1.0f);
 
     struct Bad {
         std::vector<std::string_view> args;
@@ -118,6 +125,14 @@ TEST(CommandLine, BenchMeasuresTheSceneItNames) {
         {{"--bench", "level", "--frames", "1000001"}, "bad value '1000001' for --frames"},
         {{"--bench", "level", "--script", "-"}, "--bench runs no script"},
         {{"--bench="}, "bad value '' for --bench"},
+        {{"--bench", "level", "--zoom", "5"}, "bad value '5' for --zoom"},
+        {{"--bench", "level", "--zoom", "0.5"}, "bad value '0.5' for --zoom"},
+        {{"--bench", "level", "--zoom", "2x"}, "bad value '2x' for --zoom"},
+        {{"--bench", "level", "--zoom="}, "bad value '' for --zoom"},
+        {{"--bench", "level", "--gesture", "swipe"}, "bad value 'swipe' for --gesture"},
+        {{"--zoom", "2"}, "--zoom and --gesture are for --bench level"},
+        {{"--bench", "start_menu", "--gesture", "pan"},
+         "--zoom and --gesture are for --bench level"},
     };
     for (const Bad& b : bad) {
         const CommandLine f = parse(b.args);

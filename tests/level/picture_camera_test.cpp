@@ -4,6 +4,7 @@
 // pause.
 #include "level/picture_camera.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,6 +153,35 @@ TEST_F(PictureCameraTest, APinchOverItemsZoomsAboutItsMiddleAndNeitherFindsNorMi
     EXPECT_EQ(level().finds(), 0);
     EXPECT_TRUE(effectsAfterTheTapWindow().empty());
     EXPECT_TRUE(app.isActive("item_1_1"));
+}
+
+// The same fingers as a touch screen's (or a browser's) SDL finger events: positions 0..1.
+TEST_F(PictureCameraTest, TwoFingersFromTheSystemsTouchEventsPinch) {
+    writeLevel(1, kTinyItems);
+    startLevel(1);
+    ASSERT_TRUE(finishIntro());
+    const auto finger = [&](Uint32 type, SDL_FingerID id, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = 0.7f;
+        app.pushSdlEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 11, 0.45f);
+    finger(SDL_FINGERDOWN, 12, 0.55f);
+    app.stepFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        finger(SDL_FINGERMOTION, 11, 0.45f - 0.005f * static_cast<float>(i));
+        finger(SDL_FINGERMOTION, 12, 0.55f + 0.005f * static_cast<float>(i));
+        app.stepFrames(1);
+    }
+    finger(SDL_FINGERUP, 11, 0.40f);
+    finger(SDL_FINGERUP, 12, 0.60f);
+    app.stepFrames(1);
+    // From a tenth of the width apart to a fifth.
+    EXPECT_NEAR(camera().zoom(), 2.0f, 1e-3f);
+    EXPECT_EQ(level().finds(), 0);
 }
 
 TEST_F(PictureCameraTest, ADragFromAnItemWhileTheZoomEasesCountsNothing) {

@@ -393,8 +393,12 @@ void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
     SDL_BlendMode mode;
     SDL_GetTextureBlendMode(t, &mode);
     if (!m_stretch.target) {
-        m_stretch.target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        // The picture's own pixel format, so that copying it out is the same plain copy as
+        // drawing the picture at 1x.
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        m_stretch.target =
+            SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
         if (!m_stretch.target || SDL_SetRenderTarget(m_renderer, m_stretch.target) != 0) {
             if (m_stretch.target) SDL_DestroyTexture(m_stretch.target);
             m_stretch.target = nullptr;
@@ -451,7 +455,8 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         if (fa == 0) return;
         const SDL_FRect rect{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y),
                              std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
-        SDL_SetRenderDrawBlendMode(m_renderer, fa == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(m_renderer,
+                                   fa == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, channel(fill.r), channel(fill.g), channel(fill.b), fa);
         SDL_RenderFillRectF(m_renderer, &rect);
         return;
@@ -488,8 +493,12 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         const bool reachesOut = dst.x < shown.x || dst.y < shown.y ||
                                 dst.x + dst.w > shown.x + shown.w ||
                                 dst.y + dst.h > shown.y + shown.h;
-        if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && reachesOut) {
-            // Only the part that shows is stretched: a zoomed picture costs one screen.
+        const Rect screen = m_list.screen();
+        const bool big = 4.0f * dst.w * dst.h >= screen.w * screen.h;
+        if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && (reachesOut || big)) {
+            // Only the part that shows is stretched: a zoomed picture costs one screen. A big
+            // picture fitted to a screen of another size is kept stretched while it holds
+            // still, like a zoomed one.
             drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
                         {dst.x, dst.y, dst.w, dst.h}, shown);
             return;
