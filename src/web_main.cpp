@@ -13,6 +13,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/backend/sdl/sdl_audio.h"
+#include "platform/backend/web/web_fetch.h"
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/log.h"
@@ -78,6 +79,8 @@ void start() {
         return;
     }
     lb::Engine& engine = g_game->app.engine();
+    // Level folders are not in the first download: they come when asked for.
+    g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
     g_game->services.attach(engine);
     if (g_options.seed) lb::Random::seed(*g_options.seed);
     if (g_options.level) Level_Manager::setIndex(*g_options.level);

@@ -2,7 +2,8 @@
 """Lays out a native build's level pack for the browser.
 
 The first download (packed into lookabout.data when the game is linked) holds what the start
-menu needs: the interface pictures, the sounds, the texts and the font. Each level folder goes
+menu needs: the interface pictures, the sounds, the texts, the font and the level files that
+name the levels in the list. Each level folder goes
 beside the page as plain files, fetched when the level, or its preview in the list, is asked for.
 
 The font is Noto Sans CJK cut to the characters the game's texts use, face by face (each face
@@ -87,8 +88,15 @@ def main():
         listing[folder] = sorted(os.listdir(os.path.join(levels, folder)))
     if args.preload_levels:
         copy_tree(levels, os.path.join(data, "levels"))
-    elif os.path.isdir(os.path.join(data, "levels")):
-        shutil.rmtree(os.path.join(data, "levels"))
+    else:
+        # The list names every level from its level file (a few hundred bytes each): those come
+        # with the start; pictures and sounds wait until asked for.
+        if os.path.isdir(os.path.join(data, "levels")):
+            shutil.rmtree(os.path.join(data, "levels"))
+        for folder in listing:
+            os.makedirs(os.path.join(data, "levels", folder))
+            shutil.copyfile(os.path.join(levels, folder, "coordinates.txt"),
+                            os.path.join(data, "levels", folder, "coordinates.txt"))
     # What each level folder holds, so the game fetches a folder's files by name.
     with open(os.path.join(data, "levels.json"), "w", encoding="utf-8") as f:
         json.dump(listing, f, separators=(",", ":"))

@@ -27,6 +27,7 @@
 #include "platform/ui/particles.h"
 #include "platform/ui/text.h"
 #include "presentation/screen_fader.h"
+#include "menus/select_level.h"
 #include "session/level_manager.h"
 #include "session/preference_keys.h"
 
@@ -402,6 +403,16 @@ lb::Routine Level::loadNextLevel_Cor() {
     if (Level_Manager::hasNextLevel()) {
         if (fader) fader->fadeState = FadeState::In;
         co_await lb::seconds(1.0f);
+        const int next = Level_Manager::getIndex() + 1;
+        Level_Manager::requestLevel(next, true);
+        while (Level_Manager::requestLevel(next) == lb::Resources::Availability::Fetching)
+            co_await lb::nextFrame();
+        if (Level_Manager::requestLevel(next) == lb::Resources::Availability::Failed) {
+            // The next level could not be fetched: the list says so and the player picks again.
+            Select_level::noteFetchFailed();
+            lb::loadScene("select_level");
+            co_return;
+        }
         Level_Manager::loadNextLevel(background_game_completed);
     } else {
         Level_Manager::loadNextLevel(background_game_completed);

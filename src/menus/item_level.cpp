@@ -3,6 +3,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "menus/select_level.h"
 #include "session/level_manager.h"
 
 void Item_level::setIndex(int32_t value) {
@@ -18,12 +19,24 @@ void Item_level::loadLevel() {
     // The level scene reads the number when it starts; it is set before the fade so a second
     // tap during the fade simply picks the later entry.
     Level_Manager::setIndex(index);
+    // Where levels are streamed, the folder comes during the fade (a failed one is tried again).
+    Level_Manager::requestLevel(index, true);
     fader->fadeState = FadeState::In;
     startRoutine(loadLevel_Cor());
 }
 
 lb::Routine Item_level::loadLevel_Cor() {
     co_await lb::seconds(1.0f);
+    const int level = index;
+    while (Level_Manager::requestLevel(level) == lb::Resources::Availability::Fetching)
+        co_await lb::nextFrame();
+    if (Level_Manager::requestLevel(level) == lb::Resources::Availability::Failed) {
+        // Offline or gone from the server: the player stays on the list and is told so.
+        fader->fadeState = FadeState::Out;
+        if (lb::GameObject* manager = lb::find("GameManager"))
+            if (auto* list = manager->getComponent<Select_level>()) list->showFetchFailed();
+        co_return;
+    }
     lb::loadScene("level");
 }
 

@@ -23,6 +23,52 @@ void Select_level::start() {
     startRoutine(initializeCor());
     fader = getComponent<ScreenFader>();
     lb::find("AudioIntroController")->getComponent<AudioIntroController>()->play();
+    if (s_fetchFailedPending) {
+        s_fetchFailedPending = false;
+        showFetchFailed();
+    }
+}
+
+void Select_level::showFetchFailed() {
+    if (!message_fetch_failed) return;
+    message_fetch_failed->setActive(true);
+    ++m_messageShows;
+    startRoutine(hideFetchFailed_Cor());
+}
+
+lb::Routine Select_level::hideFetchFailed_Cor() {
+    const int shown = m_messageShows;
+    co_await lb::seconds(4.0f);
+    // A later failure keeps the line up for its own four seconds.
+    if (shown == m_messageShows && message_fetch_failed) message_fetch_failed->setActive(false);
+}
+
+static void setPreview(lb::GameObject& entry, int level) {
+    const lb::Sprite preview =
+        lb::Sprite::fromResources("levels\\" + std::to_string(level) + "\\preview");
+    if (!preview) return;
+    entry.child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+    // Most entries are far off screen; their pictures are read again when first shown.
+    preview.texture()->releasePixels();
+}
+
+lb::Routine Select_level::waitingPreviews_Cor() {
+    while (!m_waitingPreviews.empty()) {
+        co_await lb::nextFrame();
+        for (size_t i = 0; i < m_waitingPreviews.size();) {
+            const int level = m_waitingPreviews[i];
+            const auto state = Level_Manager::requestPreview(level);
+            if (state == lb::Resources::Availability::Fetching) {
+                ++i;
+                continue;
+            }
+            // A failed preview keeps the entry's frame; tapping the entry tries the level again.
+            if (state == lb::Resources::Availability::Ready && scroll_content &&
+                level - 1 < static_cast<int>(scroll_content->childCount()))
+                setPreview(*scroll_content->child(level - 1), level);
+            m_waitingPreviews.erase(m_waitingPreviews.begin() + static_cast<long>(i));
+        }
+    }
 }
 
 void Select_level::update() {
@@ -71,12 +117,12 @@ lb::Routine Select_level::initializeCor() {
         item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
         item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
 
-        const lb::Sprite preview =
-            lb::Sprite::fromResources("levels\\" + std::to_string(i) + "\\preview");
-        if (preview) {
-            item->child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
-            // Most entries are far off screen; their pictures are read again when first shown.
-            preview.texture()->releasePixels();
+        // Where levels are streamed the preview is fetched from here on, alone.
+        if (Level_Manager::requestPreview(i) == lb::Resources::Availability::Fetching) {
+            m_waitingPreviews.push_back(i);
+            if (m_waitingPreviews.size() == 1) startRoutine(waitingPreviews_Cor());
+        } else {
+            setPreview(*item, i);
         }
 
         item->getComponent<Item_level>()->index = i;

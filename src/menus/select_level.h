@@ -2,6 +2,8 @@
 // list scrolled to the current level; the back key returns to the start menu.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -16,6 +18,8 @@ public:
     // The loading bar's fill; its parent is the whole bar.
     lb::Ref<lb::GameObject> loading_line;
     lb::Ref<lb::GameObject> scrollBar;
+    // The line telling the player a level could not be fetched; hidden until then.
+    lb::Ref<lb::GameObject> message_fetch_failed;
 
     // Builds the list again, exactly as the scene start does.
     void initialize();
@@ -26,6 +30,11 @@ public:
     // How many stars a stored best-time value earns (0 to 3); a missing key reads as the limit.
     static int starsFor(int storedScore);
 
+    // Shows for a few seconds that a level's files could not be fetched.
+    void showFetchFailed();
+    // The same, on the list that is loaded next (the next level after a win failed).
+    static void noteFetchFailed() { s_fetchFailedPending = true; }
+
     const char* typeName() const override { return "Select_level"; }
 
 protected:
@@ -35,6 +44,12 @@ protected:
 private:
     lb::Routine initializeCor();
     lb::Routine loadStartMenu_Cor();
+    lb::Routine hideFetchFailed_Cor();
+    // Entries whose preview is still being fetched get it when it arrives.
+    lb::Routine waitingPreviews_Cor();
+    std::vector<int> m_waitingPreviews;
+    int m_messageShows = 0;
+    static inline bool s_fetchFailedPending = false;
     void setScrollPosition();
 
     lb::Ref<ScreenFader> fader;

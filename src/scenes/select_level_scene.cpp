@@ -133,6 +133,18 @@ void buildScene(lb::Scene&) {
     select->scroll_content = content;
     select->loading_line = &fill->gameObject();
     select->scrollBar = bar2;
+
+    // Shown over the list when a level's files could not be fetched (streamed levels only).
+    lb::Image* failed = lb::ui::makeImage(root, "message_fetch_failed", {1500, 96}, {0, -470},
+                                          {0.25f, 0.1f, 0.08f, 0.9f});
+    failed->raycastTarget = false;
+    lb::Text* failedText = menu_parts::makeText(&failed->gameObject(), "text_fetch_failed",
+                                                "ui_level_fetch_failed", {1460, 90}, {0, 0}, 40,
+                                                {1, 1, 1, 1});
+    failedText->raycastTarget = false;
+    failed->gameObject().setActive(false);
+    select->message_fetch_failed = &failed->gameObject();
+
     bar2->setActive(false);
     scroll->gameObject().setActive(false);
 

@@ -56,9 +56,23 @@ std::string Level_Manager::convertTime(int time) {
     return buffer;
 }
 
+lb::Resources::Availability Level_Manager::requestLevel(int n, bool retry) {
+    const lb::Resources* resources = lb::engine().resources();
+    if (!resources) return lb::Resources::Availability::Ready;
+    return resources->request("levels/" + std::to_string(n), retry);
+}
+
+lb::Resources::Availability Level_Manager::requestPreview(int n) {
+    const lb::Resources* resources = lb::engine().resources();
+    if (!resources) return lb::Resources::Availability::Ready;
+    return resources->request("levels/" + std::to_string(n) + "/preview");
+}
+
 void Level_Manager::unlockNextLevel() {
     if (lb::Preferences* prefs = lb::engine().preferences())
         prefs->setInt(keys::levelLock(index + 1), 0);
+    // The player is likely to go on: the next level's files come while the stars come in.
+    if (hasNextLevel()) requestLevel(index + 1);
     if (index + 1 > getCountLevels()) lb::log("game completed!");
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/storage/resources.h"
 
 class Level_Manager : public lb::Component {
 public:
@@ -20,6 +21,11 @@ public:
     static void setLastMusic(int index) { lastMusic = index; }
     static int getLastMusic() { return lastMusic; }
     static bool hasNextLevel() { return index + 1 <= getCountLevels(); }
+    // Whether level n's folder can be read now; when not, its fetch starts (the browser streams
+    // levels; natively every level is there).
+    static lb::Resources::Availability requestLevel(int n, bool retry = false);
+    // The same for level n's preview picture alone, which the list shows.
+    static lb::Resources::Availability requestPreview(int n);
     // Enters the next level at once, or after the last one shows the game-completed panel.
     static void loadNextLevel(lb::Ref<lb::GameObject> background_game_completed);
     // Whole seconds as "MM:SS" (minutes keep growing past 99); -1 gives "--:--".

@@ -224,7 +224,7 @@ test("a corrupt stored file is moved aside and the game starts", async () => {
   await context.close();
 });
 
-test("the first download stays within its budget", { todo: "levels are still in the first download" }, async () => {
+test("the first download stays within its budget", async () => {
   const context = await newContext();
   const page = await context.newPage();
   let bytes = 0;
@@ -238,5 +238,54 @@ test("the first download stays within its budget", { todo: "levels are still in 
   await drive(page, "frames 30");
   assert.ok(bytes <= FIRST_DOWNLOAD_BUDGET, `first download ${bytes} bytes`);
   console.log(`first download: ${(bytes / 1048576).toFixed(2)} MiB in ${fetched.length} files`);
+  await context.close();
+});
+
+test("a level's files are fetched when the level is asked for, its preview with the list", async () => {
+  const context = await newContext();
+  const levelFiles = [];
+  context.on("request", (r) => {
+    const m = /\/levels\/(\d+)\/([^/?]+)$/.exec(new URL(r.url()).pathname);
+    if (m) levelFiles.push({ level: Number(m[1]), file: m[2] });
+  });
+  const { page } = await open(context);
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu");
+  await drive(page, "frames 30");
+  assert.deepEqual(levelFiles, [], "the start menu fetched level files");
+
+  await drive(page, "tap button_play");
+  await until(page, "the list", () => isActive(page, "level_item_1"));
+  assert.ok(levelFiles.length > 0, "the list fetched no previews");
+  assert.deepEqual(levelFiles.filter((f) => !f.file.startsWith("preview.")), [],
+                   "the list fetched more than previews");
+
+  await until(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok);
+  await until(page, "level 1", async () => (await scene(page)) === "level");
+  const levelOne = levelFiles.filter((f) => f.level === 1).map((f) => f.file);
+  assert.ok(levelOne.includes("background.jpg") && levelOne.includes("1.png"),
+            "level 1's folder was not fetched: " + levelOne.join(", "));
+  const others = levelFiles.filter((f) => f.level !== 1 && !f.file.startsWith("preview."));
+  assert.deepEqual(others, [], "other levels' files were fetched");
+  await context.close();
+});
+
+test("a level that cannot be fetched leaves the player on the list with a message", async () => {
+  const context = await newContext();
+  // The server has lost level 2: every file of it answers 404.
+  await context.route(/\/levels\/2\//, (route) => route.fulfill({ status: 404, body: "" }));
+  const { page } = await open(context);
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  await drive(page, "frames 60");
+  await drive(page, "tap button_play");
+  await until(page, "level 2's entry", async () => (await drive(page, "tap level_item_2")).ok);
+  await until(page, "the message", () => isActive(page, "message_fetch_failed"), 600);
+  assert.equal(await scene(page), "select_level");
+  const text = (await drive(page, "state text_fetch_failed")).text;
+  assert.match(text, /could not be downloaded/);
+  // The list still plays: level 1 opens.
+  await drive(page, "frames 60");
+  await until(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok);
+  await until(page, "level 1", async () => (await scene(page)) === "level");
   await context.close();
 });

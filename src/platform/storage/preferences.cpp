@@ -131,9 +131,11 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
         }
     }
 
-    // A truncated or scribbled file often still opens; the check walks every page.
+    // A truncated or scribbled file often still opens; the check walks every page. The full
+    // check, not the quick one: keys out of order slip past the quick one, and a key written
+    // again would then be added a second time, the old value reading back on the next run.
     {
-        Statement check(db, "PRAGMA quick_check");
+        Statement check(db, "PRAGMA integrity_check(1)");
         if (check.prepared() != SQLITE_OK) return failed(db, check.prepared(), why);
         rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return failed(db, rc, why);

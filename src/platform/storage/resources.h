@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,20 @@ public:
     // A text resource's bytes, without a leading UTF-8 byte order mark.
     std::optional<std::string> loadText(std::string_view path) const;
 
+    // Folders that arrive after the start: the browser fetches a level's folder only when it is
+    // asked for. Without a fetcher (natively) every folder is there already.
+    enum class Availability { Ready, Fetching, Failed };
+    using Fetcher = std::function<Availability(const std::string& folder, bool retry)>;
+    void setFetcher(Fetcher fetcher) { m_fetcher = std::move(fetcher); }
+    // Whether a folder's files ("levels/12"), or one resource ("levels/12/preview"), can be read
+    // now; when not, the fetch is started.
+    // A failed fetch stays failed until asked for again with `retry`.
+    Availability request(const std::string& folder, bool retry = false) const {
+        return m_fetcher ? m_fetcher(folder, retry) : Availability::Ready;
+    }
+
 private:
+    Fetcher m_fetcher;
     std::filesystem::path m_root;
     std::string m_rootPrefix;  // m_root as a string ending in '/', so a lookup is one append
 };

@@ -321,6 +321,21 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[47] = '\x05';
                        writeBytes(f, bytes);
                    }},
+        // Keys no longer in order: a key written again would go in a second time.
+        Corruption{
+            "KeysOutOfOrder",
+            [](const fs::path& f) {
+                writeForeignDatabase(
+                    f,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                    "PRAGMA application_id = 1280004166; PRAGMA user_version = 1;"
+                    "INSERT INTO prefs VALUES('level_1_score', 30.0), ('level_2_score', 40.0);");
+                std::string bytes = readBytes(f);
+                const size_t at = bytes.find("level_1_score");
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + 6] = '9';
+                writeBytes(f, bytes);
+            }},
         // An empty database whose first page points its content into its own header: it reads
         // as new, with no tables, and then refuses to take any.
         Corruption{"EmptyLookingFirstPageScribbled",

@@ -1,0 +1,13 @@
+// Level folders streamed in the browser: fetched from beside the page into the data folder when
+// the game first asks for them.
+#pragma once
+
+#include "platform/storage/resources.h"
+
+namespace lb::web {
+
+// A fetcher for Resources::setFetcher. `dataDir` is where the first download was unpacked;
+// its levels.json lists every level folder's files.
+Resources::Fetcher levelFetcher(const std::string& dataDir);
+
+}  // namespace lb::web
