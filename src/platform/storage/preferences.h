@@ -23,12 +23,12 @@ namespace lb {
 //
 // Trouble never stops play. A file that is not a readable store of ours is moved aside to
 // "<name>.corrupt-<UTC time>" (never deleted) and a new, empty one is started in its place; one
-// that reads but can never be written (its header asks for a newer SQLite) goes aside the same
-// way, and what it holds is carried into the new one. A
-// file that cannot be opened or written (missing folder, read-only place, full disk) leaves the
-// store working in memory, starting from what the file holds when it can still be read: the
-// failure is logged once, every later flush tries again, and the
-// first one that gets through writes everything and logs that it did.
+// that reads but can never be written (a header asking for a newer SQLite, a table without its
+// key) goes aside the same way, and what it holds is carried into the new one. A file that
+// cannot be opened or written (missing folder, read-only place, full disk) leaves the store
+// working in memory, starting from what the file holds when it can still be read: the failure is
+// logged once, every later flush tries again, and the first one that gets through writes
+// everything and logs that it did.
 class Preferences {
 public:
     enum class Type { Int, Float, String };
