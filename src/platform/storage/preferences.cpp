@@ -89,10 +89,23 @@ std::string errorText(sqlite3* db, int rc) {
 // A plain error from a read of a file that opened is the file's fault, not the machine's: a
 // header naming a schema format SQLite does not know, say, fails every query that way. Waiting
 // for it to pass would keep every later run in memory only.
+// SQLite also answers "out of memory" for a record that claims more than it will ever allocate
+// (2 GiB): then a small database in memory still works, and the file is to blame.
+bool memoryWorks() {
+    sqlite3* probe = nullptr;
+    const bool ok = sqlite3_open(":memory:", &probe) == SQLITE_OK &&
+                    sqlite3_exec(probe, "CREATE TABLE t(x); INSERT INTO t VALUES(zeroblob(65536));",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(probe);
+    return ok;
+}
+
 ReadResult failed(sqlite3* db, int rc, std::string& why) {
     why = errorText(db, rc);
-    return isCorruption(rc) || (rc & 0xFF) == SQLITE_ERROR ? ReadResult::Unreadable
-                                                           : ReadResult::Failed;
+    const int primary = rc & 0xFF;
+    return isCorruption(rc) || primary == SQLITE_ERROR || (primary == SQLITE_NOMEM && memoryWorks())
+               ? ReadResult::Unreadable
+               : ReadResult::Failed;
 }
 
 // A path as the file part of an SQLite URI: characters with a meaning there are escaped.

@@ -321,6 +321,17 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[47] = '\x05';
                        writeBytes(f, bytes);
                    }},
+#ifdef LB_SOURCE_DIR
+        // A record claiming more than SQLite ever allocates reads as "out of memory", though
+        // memory is fine: found by fuzzing, the input is the store after the corpus's first byte.
+        Corruption{"RecordClaimingMoreThanSqliteAllocates",
+                   [](const fs::path& f) {
+                       const std::string input = readBytes(
+                           LB_SOURCE_DIR "/fuzz/corpus/preferences_file/record_too_large.bin");
+                       ASSERT_GT(input.size(), 1u);
+                       writeBytes(f, input.substr(1));
+                   }},
+#endif
         // Keys no longer in order: a key written again would go in a second time.
         Corruption{
             "KeysOutOfOrder",
