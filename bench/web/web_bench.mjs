@@ -25,6 +25,8 @@ try {
   const context = await browser.newContext({ viewport: { width: 960, height: 540 },
                                              deviceScaleFactor: 2, hasTouch: true });
   const page = await context.newPage();
+  // The list's previews alone are more fetches than the browser keeps timings of by default.
+  await page.addInitScript(() => performance.setResourceTimingBufferSize(5000));
   const running = page.waitForEvent("console", { predicate: (m) => m.text() === "lookabout: running",
                                                  timeout: 120000 });
   await page.goto(`http://127.0.0.1:${port}/?driver=1&lang=en&seed=1`);
@@ -51,26 +53,32 @@ try {
   const fetch = await page.evaluate(() => {
     const mine = performance.getEntriesByType("resource").filter((e) => /\/levels\/1\/(?!preview)/.test(e.name));
     if (!mine.length) return null;
-    return { files: mine.length, ms: Math.max(...mine.map((e) => e.responseEnd)) - Math.min(...mine.map((e) => e.startTime)),
+    return { files: mine.length, ms: Math.round(Math.max(...mine.map((e) => e.responseEnd)) - Math.min(...mine.map((e) => e.startTime))),
              bytes: mine.reduce((n, e) => n + (e.encodedBodySize || 0), 0) };
   });
 
-  // Past the intro, then each stepped frame timed alone: update, draw and present to WebGL.
+  // Past the intro, then each stepped frame timed alone: update, draw, present, and reading one
+  // pixel back, which waits until the software WebGL has really drawn the frame.
   await drive("frames 240");
   const costs = await page.evaluate((n) => {
+    const gl = Module.ctx;
+    const pixel = new Uint8Array(4);
     const out = [];
     for (let i = 0; i < n; i++) {
       const t = performance.now();
       window.lookabout.drive("frames 1");
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       out.push(performance.now() - t);
     }
     return out;
   }, frames);
-  // And the page's own pace: animation frame to animation frame over three seconds.
+  // And the page's own pace, animation frame to animation frame over five seconds, once what
+  // the stepped frames left queued is drawn.
+  await page.waitForTimeout(3000);
   const intervals = await page.evaluate(() => new Promise((resolve) => {
     const out = [];
     let last = performance.now();
-    const end = last + 3000;
+    const end = last + 5000;
     const tick = (now) => {
       out.push(now - last);
       last = now;
