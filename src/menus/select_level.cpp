@@ -46,7 +46,10 @@ lb::Routine Select_level::hideFetchFailed_Cor() {
 static void setPreview(lb::GameObject& entry, int level) {
     const lb::Sprite preview =
         lb::Sprite::fromResources("levels\\" + std::to_string(level) + "\\preview");
-    if (preview) entry.child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+    if (!preview) return;
+    entry.child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+    // Most entries are far off screen; their pictures are read again when first shown.
+    preview.texture()->releasePixels();
 }
 
 lb::Routine Select_level::waitingPreviews_Cor() {

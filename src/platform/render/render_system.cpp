@@ -218,6 +218,7 @@ void RenderSystem::rasterizeFrame() {
         m_stretched.clear();
         m_stretchedBytes = 0;
     }
+    forgetUnusedStretches();
     const Rect screen = m_list.screen();
     m_screenPixels = static_cast<double>(screen.w) * static_cast<double>(screen.h);
     m_pixelsDrawn = 0.0;
@@ -272,32 +273,33 @@ void RenderSystem::rasterizeFrame() {
 }
 
 const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w,
-                                       int h) {
+                                           int h) {
     // A few screens' worth of stretched copies at most; the screen never shows more.
     constexpr size_t kBudgetBytes = 16u << 20;
     const StretchKey key{texture.get(), src.x, src.y, src.w, src.h, w, h};
-    auto it = m_stretched.find(key);
-    if (it != m_stretched.end()) {
-        Stretched& s = it->second;
-        if (s.source.lock() == texture && s.version == texture->version()) {
-            s.lastFrame = m_framesRendered;
-            return s.copy.get();
-        }
-        m_stretchedBytes -= static_cast<size_t>(s.copy->width()) * s.copy->height() * 4;
-        m_stretched.erase(it);
-    }
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (bytes > kBudgetBytes) return nullptr;
-    // Copies not drawn in the last frames go first when the budget is reached.
-    for (auto e = m_stretched.begin(); e != m_stretched.end() && m_stretchedBytes + bytes > kBudgetBytes;) {
-        if (e->second.lastFrame + 1 < m_framesRendered) {
-            m_stretchedBytes -= static_cast<size_t>(e->second.copy->width()) * e->second.copy->height() * 4;
-            e = m_stretched.erase(e);
-        } else {
-            ++e;
-        }
+    auto it = m_stretched.find(key);
+    if (it != m_stretched.end() &&
+        (it->second.source.lock() != texture || it->second.version != texture->version())) {
+        m_stretchedBytes -= it->second.copy ? bytes : 0;
+        m_stretched.erase(it);
+        it = m_stretched.end();
     }
-    if (m_stretchedBytes + bytes > kBudgetBytes) return nullptr;
+    if (it == m_stretched.end()) {
+        // Seen once: something that changes size every frame (a growing sparkle) would only
+        // fill the cache, so a copy is made when the same size comes back the next frame.
+        Stretched seen;
+        seen.source = texture;
+        seen.version = texture->version();
+        seen.lastFrame = m_framesRendered;
+        m_stretched.emplace(key, std::move(seen));
+        return nullptr;
+    }
+    Stretched& s = it->second;
+    const bool heldStill = s.lastFrame + 1 >= m_framesRendered;
+    s.lastFrame = m_framesRendered;
+    if (s.copy) return s.copy.get();
+    if (!heldStill || m_stretchedBytes + bytes > kBudgetBytes) return nullptr;
     SDL_Surface* from = texture->surface();
     if (!from) return nullptr;
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
@@ -307,15 +309,21 @@ const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_
         SDL_FreeSurface(to);
         return nullptr;
     }
-    Stretched s;
-    s.source = texture;
-    s.version = texture->version();
     s.copy = std::make_unique<Texture>(to, texture->opaque());
-    s.lastFrame = m_framesRendered;
-    const Texture* copy = s.copy.get();
-    m_stretched.emplace(key, std::move(s));
     m_stretchedBytes += bytes;
-    return copy;
+    return s.copy.get();
+}
+
+void RenderSystem::forgetUnusedStretches() {
+    // What has not been drawn for a second goes (a closed panel, a finished intro).
+    constexpr int kKeepFrames = 60;
+    std::erase_if(m_stretched, [&](const auto& entry) {
+        const Stretched& s = entry.second;
+        if (s.lastFrame + kKeepFrames >= m_framesRendered) return false;
+        if (s.copy)
+            m_stretchedBytes -= static_cast<size_t>(s.copy->width()) * s.copy->height() * 4;
+        return true;
+    });
 }
 
 void RenderSystem::countPixels(const DrawQuad& q) {

@@ -65,6 +65,7 @@ private:
     void countPixels(const DrawQuad& q);
     // The picture's part already stretched to the drawn size, for the software renderer.
     const Texture* stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w, int h);
+    void forgetUnusedStretches();
     Engine& m_engine;
     SDL_Renderer* m_renderer;
     bool m_rasterize = true;
@@ -76,7 +77,8 @@ private:
     int m_framesRendered = 0;
     double m_pixelsDrawn = 0.0;
     double m_screenPixels = 0.0;
-    // Stretched copies by (picture, part, drawn size), with the frame each was last drawn in.
+    // Stretched copies by (picture, part, drawn size), with the frame each was last drawn in;
+    // a size seen only once has no copy yet.
     struct Stretched {
         std::weak_ptr<Texture> source;
         uint32_t version = 0;

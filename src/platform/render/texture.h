@@ -44,6 +44,9 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     // The pixels; a picture read from a file is read again if its copy was let go.
     SDL_Surface* surface() const;
+    // A picture read from a file lets its pixels go until they are needed again (drawn or
+    // read); one made or changed in code keeps them.
+    void releasePixels() const;
 
     // The colour of a one-pixel texture as last uploaded to this renderer (so it follows
     // apply() as the upload does); false for larger textures or before the first upload.
@@ -64,7 +67,6 @@ private:
     // A picture read from a file keeps its path and lets its pixels go once a renderer holds
     // them: the list's 315 previews and a level's picture would otherwise sit in memory twice.
     bool pixelsAtHand() const;
-    void releasePixels() const;
     mutable SDL_Surface* m_surface = nullptr;
     std::string m_path;
     int m_width = 0;

@@ -34,6 +34,11 @@ constexpr const char* kCreateSchema =
     "COMMIT;";
 static_assert(kApplicationId == 1280004166, "kCreateSchema repeats the application id");
 
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+
 enum class ReadResult { Ok, Fresh, Unreadable, Failed };
 
 bool isCorruption(int rc) {
@@ -131,9 +136,11 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
         }
     }
 
-    // A truncated or scribbled file often still opens; the check walks every page.
+    // A truncated or scribbled file often still opens; the check walks every page. The full
+    // check, not the quick one: keys out of order slip past the quick one, and a key written
+    // again would then be added a second time, the old value reading back on the next run.
     {
-        Statement check(db, "PRAGMA quick_check");
+        Statement check(db, "PRAGMA integrity_check(1)");
         if (check.prepared() != SQLITE_OK) return failed(db, check.prepared(), why);
         rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return failed(db, rc, why);
@@ -190,6 +197,16 @@ ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std:
     }
     if (rc != SQLITE_DONE) return failed(db, rc, why);
     return ReadResult::Ok;
+}
+
+// Whether the store's two writing statements can be made on this file: a plain error means its
+// table has another shape (no key constraint to update on, say), which no retry mends.
+bool preparesWrites(sqlite3* db) {
+    for (const char* sql : {kUpsert, kErase}) {
+        Statement st(db, sql);
+        if ((st.prepared() & 0xFF) == SQLITE_ERROR) return false;
+    }
+    return true;
 }
 
 // A file that does not even start like an SQLite database is refused before SQLite sees it:
@@ -369,23 +386,29 @@ bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
             sqlite3_close_v2(db);
             return false;
         }
-        // A file we may write that SQLite still opens read-only asks in its header for a newer
-        // SQLite: every write would fail for good and each run would be kept in memory only. It
-        // goes aside like an unreadable one, but what it holds is read, so it is carried over.
-        if (read == ReadResult::Ok && attempt == 0 && sqlite3_db_readonly(db, "main") == 1 &&
-            ::access(m_path.c_str(), W_OK) == 0) {
-            sqlite3_close_v2(db);
-            std::string aside;
-            if (!moveAside(m_path, aside, error)) {
-                error = "store that cannot be written, " + error;
-                return false;
+        // A file that reads but could never take a write would keep each run in memory only,
+        // for good: one we may write that SQLite still opens read-only (its header asks for a
+        // newer SQLite), or one whose table has lost the shape our writes need. It goes aside
+        // like an unreadable one, but what it holds was read, so that is carried over.
+        if (read == ReadResult::Ok && attempt == 0) {
+            std::string unwritable;
+            if (sqlite3_db_readonly(db, "main") == 1 && ::access(m_path.c_str(), W_OK) == 0)
+                unwritable = "its header asks for a newer SQLite";
+            else if (!preparesWrites(db))
+                unwritable = "its table is not the one this game writes";
+            if (!unwritable.empty()) {
+                sqlite3_close_v2(db);
+                std::string aside;
+                if (!moveAside(m_path, aside, error)) {
+                    error = "store that cannot be written, " + error;
+                    return false;
+                }
+                log("preferences: " + m_path.string() + " can be read but not written (" +
+                    unwritable + "); moved it to " + aside + " and carrying its " +
+                    std::to_string(values.size()) + " keys into a new store");
+                carriedValues = std::move(values);
+                continue;
             }
-            log("preferences: " + m_path.string() +
-                " can be read but not written (its header asks for a newer SQLite); moved it to " +
-                aside + " and carrying its " + std::to_string(values.size()) +
-                " keys into a new store");
-            carriedValues = std::move(values);
-            continue;
         }
 
         // WAL: each frame's commit is one append and one sync, and a kill at any moment leaves
@@ -403,13 +426,8 @@ bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
         }
         sqlite3_stmt* upsert = nullptr;
         sqlite3_stmt* erase = nullptr;
-        rc = sqlite3_prepare_v2(db,
-                                "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &upsert, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &erase, nullptr);
-        }
+        rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kErase, -1, &erase, nullptr);
         if (rc != SQLITE_OK) {
             error = errorText(db, rc);
             sqlite3_finalize(upsert);

@@ -321,6 +321,21 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[47] = '\x05';
                        writeBytes(f, bytes);
                    }},
+        // Keys no longer in order: a key written again would go in a second time.
+        Corruption{
+            "KeysOutOfOrder",
+            [](const fs::path& f) {
+                writeForeignDatabase(
+                    f,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                    "PRAGMA application_id = 1280004166; PRAGMA user_version = 1;"
+                    "INSERT INTO prefs VALUES('level_1_score', 30.0), ('level_2_score', 40.0);");
+                std::string bytes = readBytes(f);
+                const size_t at = bytes.find("level_1_score");
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + 6] = '9';
+                writeBytes(f, bytes);
+            }},
         // An empty database whose first page points its content into its own header: it reads
         // as new, with no tables, and then refuses to take any.
         Corruption{"EmptyLookingFirstPageScribbled",
@@ -333,39 +348,63 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A header whose write version is newer than SQLite knows opens read-only: the keys read, but no
-// change would ever be kept. The file goes aside, and its keys come along into the new store.
+// Stores that read but could never take a write: their keys come along into a new store and
+// the file goes aside. A header whose write version is newer than SQLite knows opens read-only;
+// a table without its key constraint cannot take the store's update-or-insert.
 TEST_F(PreferencesTest, AStoreThatCanOnlyBeReadIsReplacedKeepingItsKeys) {
-    {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file);
+    } cases[] = {
+        {"newer write version",
+         [](const fs::path& f) {
+             {
+                 Preferences prefs;
+                 ASSERT_TRUE(prefs.open(f));
+                 prefs.setInt("level_3_lock", 0);
+                 prefs.setFloat("level_3_score", 41.5f);
+                 prefs.setString("language", "ko");
+             }
+             std::string bytes = readBytes(f);
+             bytes[18] = '\x03';
+             writeBytes(f, bytes);
+         }},
+        {"table without its key",
+         [](const fs::path& f) {
+             writeForeignDatabase(f,
+                                  "CREATE TABLE prefs(key TEXT, value);"
+                                  "PRAGMA application_id = 1280004166; PRAGMA user_version = 1;"
+                                  "INSERT INTO prefs VALUES('level_3_lock', 0),"
+                                  " ('level_3_score', 41.5), ('language', 'ko');");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        c.make(m_file);
+        const std::string bytes = readBytes(m_file);
+        Log::clear();
+
         Preferences prefs;
         ASSERT_TRUE(prefs.open(m_file));
-        prefs.setInt("level_3_lock", 0);
-        prefs.setFloat("level_3_score", 41.5f);
-        prefs.setString("language", "ko");
+        EXPECT_TRUE(prefs.isPersistent());
+        EXPECT_EQ(prefs.getInt("level_3_lock", 1), 0);
+        EXPECT_EQ(prefs.getFloat("level_3_score", 0.0f), 41.5f);
+        EXPECT_EQ(prefs.getString("language", ""), "ko");
+        const auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), bytes);
+        EXPECT_EQ(linesContaining("carrying its 3 keys"), 1);
+
+        prefs.setInt("level_4_lock", 0);
+        prefs.flush();
+        Preferences again;
+        ASSERT_TRUE(again.open(m_file));
+        EXPECT_EQ(again.getFloat("level_3_score", 0.0f), 41.5f);
+        EXPECT_EQ(again.getInt("level_4_lock", 1), 0);
+        EXPECT_EQ(linesContaining("cannot write"), 0);
     }
-    std::string bytes = readBytes(m_file);
-    bytes[18] = '\x03';
-    writeBytes(m_file, bytes);
-    Log::clear();
-
-    Preferences prefs;
-    ASSERT_TRUE(prefs.open(m_file));
-    EXPECT_TRUE(prefs.isPersistent());
-    EXPECT_EQ(prefs.getInt("level_3_lock", 1), 0);
-    EXPECT_EQ(prefs.getFloat("level_3_score", 0.0f), 41.5f);
-    EXPECT_EQ(prefs.getString("language", ""), "ko");
-    const auto aside = asideFiles();
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readBytes(aside[0]), bytes);
-    EXPECT_EQ(linesContaining("carrying its 3 keys"), 1);
-
-    prefs.setInt("level_4_lock", 0);
-    prefs.flush();
-    Preferences again;
-    ASSERT_TRUE(again.open(m_file));
-    EXPECT_EQ(again.getFloat("level_3_score", 0.0f), 41.5f);
-    EXPECT_EQ(again.getInt("level_4_lock", 1), 0);
-    EXPECT_EQ(linesContaining("cannot write"), 0);
 }
 
 TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryCopy) {
