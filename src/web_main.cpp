@@ -90,9 +90,10 @@ void start() {
         EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("start"); });
         return;
     }
-    EM_ASM({ if (Module.lookaboutStarted) Module.lookaboutStarted(); });
     // 0 frames a second: the browser's animation frames, paused while the tab is hidden.
     emscripten_set_main_loop(frame, 0, 0);
+    // After the loop is set: what the page schedules now runs after the game's first frame.
+    EM_ASM({ if (Module.lookaboutStarted) Module.lookaboutStarted(); });
 }
 
 }  // namespace

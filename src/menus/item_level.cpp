@@ -31,8 +31,10 @@ lb::Routine Item_level::loadLevel_Cor() {
     while (Level_Manager::requestLevel(level) == lb::Resources::Availability::Fetching)
         co_await lb::nextFrame();
     if (Level_Manager::requestLevel(level) == lb::Resources::Availability::Failed) {
-        // Offline or gone from the server: the player stays on the list and is told so.
-        fader->fadeState = FadeState::Out;
+        // Offline or gone from the server: the player stays on the list and is told so. The
+        // fade to black first settles (it would take back an earlier turn), then lifts.
+        while (fader && fader->fadeState == FadeState::In) co_await lb::nextFrame();
+        if (fader) fader->fadeState = FadeState::Out;
         if (lb::GameObject* manager = lb::find("GameManager"))
             if (auto* list = manager->getComponent<Select_level>()) list->showFetchFailed();
         co_return;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "menus/item_level.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/text.h"
@@ -160,6 +165,41 @@ TEST_F(SelectLevelTest, TappingAnEntryStoresItsLevelThenFadesAndLoadsTheLevel) {
     h.app->stepFrames(30);
     EXPECT_EQ(h.activeScene(), "select_level");
     EXPECT_TRUE(h.runUntilScene("level", 60));
+}
+
+// Where levels are streamed (the browser), the list asks only for previews, a tapped level waits
+// for its folder, and a folder that cannot be fetched leaves the player on the list, told so.
+TEST_F(SelectLevelTest, StreamedLevelsWaitForTheirFolderAndAFailureStaysOnTheList) {
+    using Availability = lb::Resources::Availability;
+    std::map<std::string, Availability> states{{"levels/3", Availability::Fetching},
+                                               {"levels/4", Availability::Failed}};
+    std::vector<std::string> asked;
+    h.resources.setFetcher([&](const std::string& path, bool retry) {
+        asked.push_back(path + (retry ? " (again)" : ""));
+        const auto it = states.find(path);
+        return it == states.end() ? Availability::Ready : it->second;
+    });
+    Level_Manager::setIndex(1);
+    h.boot("select_level");
+    h.finishList();
+    for (const std::string& path : asked)
+        EXPECT_NE(path.find("/preview"), std::string::npos) << "the list asked for " << path;
+
+    ASSERT_TRUE(h.app->tap("level_item_4"));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "levels/4 (again)"), asked.end());
+    h.app->stepFrames(90);
+    EXPECT_EQ(h.activeScene(), "select_level");
+    EXPECT_TRUE(h.app->isActive("message_fetch_failed"));
+    EXPECT_EQ(h.component<ScreenFader>("GameManager")->fadeState, FadeState::Out);
+    h.app->stepFrames(240);
+    EXPECT_FALSE(h.app->isActive("message_fetch_failed"));
+
+    ASSERT_TRUE(h.app->tap("level_item_3"));
+    h.app->stepFrames(120);
+    EXPECT_EQ(h.activeScene(), "select_level") << "the level opened before its folder came";
+    states["levels/3"] = Availability::Ready;
+    EXPECT_TRUE(h.runUntilScene("level", 10));
+    EXPECT_EQ(Level_Manager::getIndex(), 3);
 }
 
 TEST_F(SelectLevelTest, BackKeyWhileBuildingFadesAndReturnsToTheStartMenu) {

@@ -289,3 +289,23 @@ test("a level that cannot be fetched leaves the player on the list with a messag
   await until(page, "level 1", async () => (await scene(page)) === "level");
   await context.close();
 });
+
+test("the browser's back steps back in the game instead of leaving the page", async () => {
+  const context = await newContext();
+  const { page } = await open(context);
+  const address = page.url();
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  await drive(page, "frames 60");
+  await drive(page, "tap button_play");
+  await until(page, "the list", async () => (await scene(page)) === "select_level");
+  await drive(page, "frames 30");
+  await page.goBack();
+  await until(page, "the start menu again", async () => (await scene(page)) === "start_menu");
+  assert.equal(page.url(), address);
+  // The held entry is back in place: a second back works the same way.
+  await page.goBack();
+  await drive(page, "frames 30");
+  assert.equal(page.url(), address);
+  await context.close();
+});

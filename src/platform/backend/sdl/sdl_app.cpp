@@ -115,6 +115,9 @@ void SdlApp::pollEvents() {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    // Time spent hidden is no frame's time: a browser tab gets no frames at all
+                    // meanwhile, and its first frame back must not play the gap.
+                    if (m_hidden) m_lastCounter = SDL_GetPerformanceCounter();
                     m_hidden = false;
                     break;
                 default:
