@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <system_error>
@@ -52,6 +53,26 @@ int reportBench(const lb::FrameCost& cost, const Options& options) {
     std::printf("%s\n", cost.json("lookabout", options.bench, options.level.value_or(0)).c_str());
     std::fflush(stdout);
     return 0;
+}
+
+// A measured run, the same in a window and headless: the level's view settled at the asked
+// zoom first, then the frames measured with the asked gesture's fingers fed in before each.
+int runBench(lb::Engine& engine, const Options& options, const std::function<bool()>& frame,
+             const std::function<void(const SDL_Event&)>& push,
+             const std::function<double()>& screensDrawn) {
+    if (options.zoom > 0.0f && !settleLevelView(engine, options.zoom, frame))
+        return failStart("the level never played, so its view could not be zoomed");
+    const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
+    int index = 0;
+    const lb::FrameCost cost = lb::measureFrames(
+        options.frames,
+        [&] {
+            for (const SDL_Event& e : benchFingers(gesture, index)) push(e);
+            ++index;
+            return frame();
+        },
+        screensDrawn);
+    return reportBench(cost, options);
 }
 
 }  // namespace
@@ -158,23 +179,14 @@ int runGame(const Options& options) {
         prepare(app.engine());
         if (!first.empty()) app.loadScene(first);
         if (!options.bench.empty()) {
-            const auto step = [&] {
-                app.stepFrames(1);
-                return true;
-            };
-            if (options.zoom > 0.0f && !settleLevelView(app.engine(), options.zoom, step))
-                return failStart("the level never played, so its view could not be zoomed");
-            const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
-            int index = 0;
-            const lb::FrameCost cost = lb::measureFrames(
-                options.frames,
+            return runBench(
+                app.engine(), options,
                 [&] {
-                    for (const SDL_Event& e : benchFingers(gesture, index)) app.pushSdlEvent(e);
-                    ++index;
-                    return step();
+                    app.stepFrames(1);
+                    return true;
                 },
+                [&](const SDL_Event& e) { app.pushSdlEvent(e); },
                 [&] { return app.renderSystem().screensDrawn(); });
-            return reportBench(cost, options);
         }
         ScriptDriver driver(app);
         return driver.run(fromStdin ? std::cin : scriptFile, std::cout);
@@ -195,21 +207,11 @@ int runGame(const Options& options) {
     prepare(app.engine());
     if (!options.bench.empty()) {
         if (!app.engine().scenes().loadSceneNow(first)) return 1;
-        if (options.zoom > 0.0f &&
-            !settleLevelView(app.engine(), options.zoom, [&] { return app.runFrame(); }))
-            return failStart("the level never played, so its view could not be zoomed");
-        const auto gesture = benchGestureNamed(options.gesture).value_or(BenchGesture::None);
-        int index = 0;
-        const lb::FrameCost cost = lb::measureFrames(
-            options.frames,
-            [&] {
-                // Through SDL's own queue, as a touch screen's fingers come.
-                for (SDL_Event e : benchFingers(gesture, index)) SDL_PushEvent(&e);
-                ++index;
-                return app.runFrame();
-            },
+        return runBench(
+            app.engine(), options, [&] { return app.runFrame(); },
+            // Through SDL's own queue, as a touch screen's fingers come.
+            [](SDL_Event e) { SDL_PushEvent(&e); },
             [&] { return app.renderSystem().screensDrawn(); });
-        return reportBench(cost, options);
     }
     return app.run(first);
 }

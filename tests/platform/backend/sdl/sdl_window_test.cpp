@@ -17,9 +17,11 @@ using namespace lb;
 
 namespace {
 
-// A window on an X server settles a few events later; the dummy driver at once.
+// A window on an X server settles a few events later; the dummy driver at once. A window
+// manager on a machine busy with a parallel build can take well over a second to answer, so
+// the wait is long: it ends as soon as the window is where it should be.
 bool runUntil(SdlApp& app, const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         app.runFrame();
         if (done()) return true;
         SDL_Delay(5);
@@ -168,7 +170,11 @@ TEST_F(SdlWindow, SizePlaceAndFullscreenAreKeptForTheNextRun) {
     GameWindow again(prefs);
     ASSERT_TRUE(again.app->ok());
     int x = 0, y = 0;
-    SDL_GetWindowPosition(again.app->window(), &x, &y);
+    const auto placed = [&] {
+        SDL_GetWindowPosition(again.app->window(), &x, &y);
+        return x - m_usable.x == 40 && y - m_usable.y == 30;
+    };
+    runUntil(*again.app, placed);
     EXPECT_EQ(windowSize(*again.app), std::make_pair(800, 450));
     EXPECT_EQ(x - m_usable.x, 40);
     EXPECT_EQ(y - m_usable.y, 30);
