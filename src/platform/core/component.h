@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -94,5 +95,29 @@ private:
     bool m_live = false;  // onEnable ran and onDisable has not
     bool m_started = false;
 };
+
+// dynamic_cast for components, cheap when it fails. A failing cast compares type names as
+// strings up the whole class tree, and a walk over hundreds of objects (the level list) pays it
+// for every component of every object, several times a frame. Whether a dynamic type is a T
+// never changes, so it is asked once per type; only a cast that succeeds is done again.
+template <class T>
+T* componentCast(Component* c) {
+    if (!c) return nullptr;
+    struct Known {
+        const std::type_info* type;
+        bool isT;
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.isT ? dynamic_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    known.push_back({type, t != nullptr});
+    return t;
+}
+template <class T>
+const T* componentCast(const Component* c) {
+    return componentCast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace lb

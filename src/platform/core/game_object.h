@@ -58,7 +58,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -80,9 +80,17 @@ private:
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
+        collectBelow<T>(out, includeInactive);
+    }
+    // This object is active, or inactive ones are wanted too: a child then is active when it
+    // is active itself, without walking up to the root again for each one.
+    template <class T>
+    void collectBelow(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& ch : m_children) ch->collect<T>(out, includeInactive);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
+        for (const auto& ch : m_children)
+            if (includeInactive || (ch->m_activeSelf && !ch->m_destroyRequested))
+                ch->collectBelow<T>(out, includeInactive);
     }
     void setSceneRecursive(Scene* scene);
 

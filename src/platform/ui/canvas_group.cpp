@@ -9,7 +9,7 @@ float CanvasGroup::alphaAbove(const GameObject& object) {
     float alpha = 1.0f;
     for (const GameObject* o = &object; o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled())
+            if (auto* g = componentCast<CanvasGroup>(c.get()); g && g->enabled())
                 alpha *= g->alpha;
     return alpha;
 }
@@ -17,7 +17,7 @@ float CanvasGroup::alphaAbove(const GameObject& object) {
 bool CanvasGroup::interactableAt(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (auto* g = componentCast<CanvasGroup>(c.get());
                 g && g->enabled() && !g->interactable)
                 return false;
     return true;
@@ -26,7 +26,7 @@ bool CanvasGroup::interactableAt(const GameObject& object) {
 bool CanvasGroup::raycastsAllowedAt(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (auto* g = componentCast<CanvasGroup>(c.get());
                 g && g->enabled() && !g->blocksRaycasts)
                 return false;
     return true;

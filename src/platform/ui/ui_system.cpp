@@ -13,7 +13,7 @@ UiSystem* g_current = nullptr;
 // a root: the walk stops there instead of visiting every object of a long list each frame.
 void updateRootRects(const GameObject& o) {
     for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<Canvas*>(comp.get())) c->updateRect();
+        if (auto* c = componentCast<Canvas>(comp.get())) c->updateRect();
     if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) return;
     for (const auto& child : o.children()) updateRootRects(*child);
 }
