@@ -46,8 +46,8 @@ FontStack::FontStack() {
 
 FontStack::~FontStack() {
     clearCache();
-    for (auto& [key, font] : m_fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [face, open] : m_fonts)
+        if (open.owned && open.font) TTF_CloseFont(open.font);
 }
 
 FontStack& FontStack::shared() {
@@ -58,18 +58,33 @@ FontStack& FontStack::shared() {
 
 TTF_Font* FontStack::font(int face, int pixelSize, int outline) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    const auto key = std::make_tuple(face, pixelSize, outline);
-    auto it = m_fonts.find(key);
-    if (it != m_fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(fontPath().c_str(), pixelSize, face);
-    if (!f && face != 0) f = TTF_OpenFontIndex(fontPath().c_str(), pixelSize, 0);
-    if (!f) {
-        log("cannot open font " + fontPath() + ": " + TTF_GetError());
-    } else if (outline > 0) {
-        TTF_SetFontOutline(f, outline);
+    auto it = m_fonts.find(face);
+    if (it == m_fonts.end()) {
+        TTF_Font* f = TTF_OpenFontIndex(fontPath().c_str(), pixelSize, face);
+        if (!f && face != 0) {
+            // A collection without this face (a fallback font): its first face stands in.
+            TTF_Font* first = font(0, pixelSize, outline);
+            m_fonts.emplace(face, OpenFace{first, pixelSize, outline, false});
+            return first;
+        }
+        if (!f) log("cannot open font " + fontPath() + ": " + TTF_GetError());
+        it = m_fonts.emplace(face, OpenFace{f, pixelSize, 0, true}).first;
     }
-    m_fonts.emplace(key, f);
-    return f;
+    OpenFace& open = it->second;
+    if (!open.owned) return font(0, pixelSize, outline);
+    if (!open.font) return nullptr;
+    // One open face serves every size and outline: each face of the CJK collection holds
+    // megabytes of tables, and the texts' fitting tries many sizes. Switching drops the face's
+    // glyph cache, and rendered lines are cached above it, so that costs little.
+    if (open.pixelSize != pixelSize) {
+        TTF_SetFontSize(open.font, pixelSize);
+        open.pixelSize = pixelSize;
+    }
+    if (open.outline != outline) {
+        TTF_SetFontOutline(open.font, outline);
+        open.outline = outline;
+    }
+    return open.font;
 }
 
 Vec2 FontStack::measure(std::string_view text, int face, int pixelSize) {

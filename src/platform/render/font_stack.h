@@ -66,7 +66,14 @@ private:
         size_t bytes;
         std::list<Key>::iterator lruPos;
     };
-    std::map<std::tuple<int, int, int>, TTF_Font*> m_fonts;
+    // The face as last set up: a size and an outline, set again when a caller asks another.
+    struct OpenFace {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        int outline = 0;
+        bool owned = true;  // false: the collection lacks this face and face 0 stands in
+    };
+    std::map<int, OpenFace> m_fonts;
     std::map<Key, Entry> m_cache;
     std::list<Key> m_lru;  // most recent first
     size_t m_bytes = 0;
