@@ -34,6 +34,8 @@ lb_web_library(PkgConfig::SDL2 SDL2)
 lb_web_library(PkgConfig::SQLITE3 sqlite3)
 lb_web_library(pugixml::pugixml pugixml)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+# The browser reads JPEG through SDL_image (platform/render/jpeg_file.cpp).
+add_library(PkgConfig::JPEG INTERFACE IMPORTED GLOBAL)
 
 # libc++ 13 still has coroutines under <experimental/>; core/coro.h picks that header.
 target_compile_options(lookabout_flags INTERFACE -Wno-deprecated-experimental-coroutine)

@@ -5,10 +5,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/render/jpeg_file.h"
 
 namespace lb {
 
@@ -39,6 +42,14 @@ uint8_t channel(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+bool isJpeg(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "jpg" || ext == "jpeg";
+}
+
 SDL_Surface* toArgb(SDL_Surface* surface) {
     if (!surface) return nullptr;
     if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
@@ -67,15 +78,20 @@ SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     return t;
 }
 
+uint64_t nextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : m_width(std::max(width, 1)), m_height(std::max(height, 1)) {
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)), m_serial(nextSerial()) {
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (m_surface) SDL_FillRect(m_surface, nullptr, 0);
 }
 
-Texture::Texture(SDL_Surface* surface, bool opaque) : m_opaque(opaque) {
+Texture::Texture(SDL_Surface* surface, bool opaque) : m_opaque(opaque), m_serial(nextSerial()) {
     m_surface = toArgb(surface);
     if (m_surface) {
         m_width = m_surface->w;
@@ -90,13 +106,17 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        log("cannot read picture " + path + ": " + IMG_GetError());
-        return nullptr;
-    }
     // Pictures without an alpha channel (JPEG) can be copied without blending.
-    const bool opaque = surface->format->Amask == 0 && !surface->format->palette;
+    bool opaque = true;
+    SDL_Surface* surface = isJpeg(path) ? readJpegArgb(path) : nullptr;
+    if (!surface) {
+        surface = IMG_Load(path.c_str());
+        if (!surface) {
+            log("cannot read picture " + path + ": " + IMG_GetError());
+            return nullptr;
+        }
+        opaque = surface->format->Amask == 0 && !surface->format->palette;
+    }
     auto texture = std::make_shared<Texture>(surface, opaque);
     if (!texture->surface()) {
         log("cannot convert picture " + path);
@@ -110,8 +130,8 @@ bool Texture::pixelsAtHand() const {
     if (m_surface || m_path.empty()) return m_surface != nullptr;
     // Read again from its file: the renderers hold the only other copy, and it cannot be read
     // back.
-    SDL_Surface* surface = IMG_Load(m_path.c_str());
-    m_surface = toArgb(surface);
+    SDL_Surface* surface = isJpeg(m_path) ? readJpegArgb(m_path) : nullptr;
+    m_surface = surface ? surface : toArgb(IMG_Load(m_path.c_str()));
     if (!m_surface) log("cannot read picture " + m_path + " again: " + IMG_GetError());
     return m_surface != nullptr;
 }
@@ -131,6 +151,7 @@ void Texture::setPixel(int x, int y, Color c) {
     pixelsAtHand();
     // Changed in memory, the file no longer holds these pixels.
     m_path.clear();
+    m_unapplied = true;
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     auto* row = static_cast<uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
     reinterpret_cast<uint32_t*>(row)[x] =
@@ -147,6 +168,7 @@ Color Texture::pixel(int x, int y) const {
 
 void Texture::apply() {
     ++m_version;
+    m_unapplied = false;
     // A picture made in code without see-through pixels is copied without blending.
     m_opaque = false;
     if (!pixelsAtHand()) return;
@@ -195,6 +217,14 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
     // A picture read from a file lives on in the renderer; the copy here goes until needed.
     releasePixels();
     return t;
+}
+
+const SDL_Surface* Texture::pixelsAsUploaded(SDL_Renderer* renderer) const {
+    if (!m_surface || m_unapplied) return nullptr;
+    for (const Upload& u : m_uploads)
+        if (u.renderer == renderer)
+            return u.version == m_version && !u.withoutAlpha ? m_surface : nullptr;
+    return nullptr;
 }
 
 bool Texture::uploadedColor(SDL_Renderer* renderer, Color& out) const {

@@ -34,6 +34,9 @@ public:
 
     // Counts apply() calls: a copy made from the pixels is stale once this moves on.
     uint32_t version() const { return m_version; }
+    // Tells textures apart for as long as the program runs, even one made where another was
+    // freed (an address can be used again; a serial cannot).
+    uint64_t serial() const { return m_serial; }
 
     void setPixel(int x, int y, Color color);
     Color pixel(int x, int y) const;
@@ -47,6 +50,11 @@ public:
     // A picture read from a file lets its pixels go until they are needed again (drawn or
     // read); one made or changed in code keeps them.
     void releasePixels() const;
+
+    // The pixels exactly as uploaded to this renderer, with their alpha, when they are still
+    // held here: nullptr when let go, changed since (setPixel before apply) or uploaded without
+    // alpha. Lets a software renderer's caller blend them itself.
+    const SDL_Surface* pixelsAsUploaded(SDL_Renderer* renderer) const;
 
     // The colour of a one-pixel texture as last uploaded to this renderer (so it follows
     // apply() as the upload does); false for larger textures or before the first upload.
@@ -73,6 +81,8 @@ private:
     int m_height = 0;
     bool m_opaque = false;
     uint32_t m_version = 1;
+    uint64_t m_serial;
+    bool m_unapplied = false;  // setPixel since the last apply()
     mutable std::vector<Upload> m_uploads;
 };
 
