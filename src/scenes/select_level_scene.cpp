@@ -5,6 +5,7 @@
 #include "menus/select_level.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/bounded_by_rect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -33,6 +34,8 @@ void placeLeft(lb::GameObject& o, lb::Vec2 size, lb::Vec2 position) {
 void buildEntry(lb::GameObject& root) {
     // Pinned to the content's top-left corner, so an entry's local position is its top-left.
     lb::ui::place(root, {0.0f, 1.0f}, kEntrySize, {}, {0.0f, 1.0f});
+    // Everything of an entry lies inside its frame; the list draws only the entries in view.
+    root.addComponent<lb::BoundedByRect>();
     lb::Image* frame = root.addComponent<lb::Image>();
     frame->setSprite(lb::Sprite::fromResources(art_names::kListEntry));
     lb::Button* button = root.addComponent<lb::Button>();

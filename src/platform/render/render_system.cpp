@@ -11,7 +11,9 @@
 #include "platform/render/copy_crop.h"
 #include "platform/render/font_stack.h"
 #include "platform/render/renderable.h"
+#include "platform/render/soft_blend.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/bounded_by_rect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_mask.h"
@@ -53,6 +55,23 @@ struct Walker {
     // World renderables wait here to be sorted by their sorting order.
     std::vector<std::pair<Renderable*, DrawState>>* deferred = nullptr;
 
+    // Whether a branch bounded by its object's rectangle reaches the screen inside the clip.
+    bool branchCanShow(const GameObject& o, const std::optional<Rect>& clip) const {
+        // A little slack for what is drawn just past the rectangle's edge (an outline).
+        constexpr float kSlack = 16.0f;
+        const Affine m = base * o.transform().worldMatrix();
+        const Rect r = o.transform().localRect();
+        const Vec3 pts[4] = {
+            {r.x, r.y, 0}, {r.x + r.w, r.y, 0}, {r.x + r.w, r.y + r.h, 0}, {r.x, r.y + r.h, 0}};
+        Vec2 c[4];
+        for (int i = 0; i < 4; ++i) c[i] = m.apply(pts[i]).xy();
+        Rect b = boundsOf(c);
+        b = {b.x - kSlack, b.y - kSlack, b.w + 2.0f * kSlack, b.h + 2.0f * kSlack};
+        const Rect shown = clip ? intersect(*clip, list.screen()) : list.screen();
+        const Rect meet = intersect(b, shown);
+        return meet.w > 0.0f && meet.h > 0.0f;
+    }
+
     void visit(GameObject& o, float alpha, std::optional<Rect> clip, bool layerRoot) {
         if (!o.activeSelf() || o.destroyRequested()) return;
         if (!layerRoot) {
@@ -62,7 +81,7 @@ struct Walker {
         }
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp.get())) alpha *= g->alpha;
+            if (auto* g = componentCast<CanvasGroup>(comp.get())) alpha *= g->alpha;
         }
         if (!world) {
             if (auto* m = o.getComponent<RectMask>(); m && m->enabled()) {
@@ -70,12 +89,15 @@ struct Walker {
                 clip = clip ? intersect(*clip, r) : r;
                 if (clip->w <= 0.0f || clip->h <= 0.0f) return;  // nothing below can show
             }
+            if (auto* b = o.getComponent<BoundedByRect>(); b && b->enabled() && o.transform().isRect()) {
+                if (!branchCanShow(o, clip)) return;
+            }
         }
         if (alpha > 0.0f) {
             DrawState state;
             bool haveState = false;
             for (const auto& comp : o.components()) {
-                auto* r = dynamic_cast<Renderable*>(comp.get());
+                auto* r = componentCast<Renderable>(comp.get());
                 if (!r || !r->enabled()) continue;
                 if (!haveState) {
                     state.toScreen = base * o.transform().worldMatrix();
@@ -107,6 +129,7 @@ RenderSystem::RenderSystem(Engine& engine, SDL_Renderer* renderer)
 
 RenderSystem::~RenderSystem() {
     dropStretchCache();
+    dropFrameTarget();
 }
 
 void RenderSystem::render() {
@@ -182,6 +205,13 @@ void RenderSystem::buildFrame() {
 
 namespace {
 
+// The whole pixels a clip rectangle touches: what SDL is given as its clip.
+SDL_Rect clipPixels(const Rect& clip) {
+    const int x = static_cast<int>(std::floor(clip.x)), y = static_cast<int>(std::floor(clip.y));
+    return {x, y, static_cast<int>(std::ceil(clip.x + clip.w)) - x,
+            static_cast<int>(std::ceil(clip.y + clip.h)) - y};
+}
+
 bool axisAlignedQuad(const Vec2 (&c)[4]) {
     return c[0].y == c[1].y && c[0].x == c[3].x && c[2].x == c[1].x && c[2].y == c[3].y;
 }
@@ -217,6 +247,7 @@ void RenderSystem::rasterizeFrame() {
         m_infoFor = m_renderer;
         m_stretched.clear();
         m_stretchedBytes = 0;
+        invalidateFrame();
     }
     forgetUnusedStretches();
     const Rect screen = m_list.screen();
@@ -255,21 +286,179 @@ void RenderSystem::rasterizeFrame() {
             covered = true;
         }
     }
+    m_frameQuads.clear();
+    for (size_t i = firstQuad; i < quads.size(); ++i) m_frameQuads.push_back(&quads[i]);
+    for (size_t i = firstOverlay; i < m_overlayQuads.size(); ++i)
+        m_frameQuads.push_back(&m_overlayQuads[i]);
 
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    // What this frame draws, the clear first, to compare with the last frame.
+    const PixelRect screenPx{0, 0, static_cast<int>(screen.w), static_cast<int>(screen.h)};
+    std::vector<DrawnQuad> drawn;
+    drawn.reserve(m_frameQuads.size() + 1);
     if (!covered) {
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g),
-                               channel(m_clear.b), 255);
-        SDL_RenderClear(m_renderer);
+        DrawnQuad clear;
+        clear.color = m_clear;
+        clear.version = UINT32_MAX;  // no quad has this: the clear is told apart from a fill
+        clear.area = screenPx;
+        drawn.push_back(clear);
+    }
+    // The first big stretched picture (the level's, a menu's backdrop) is the one kept
+    // stretched while it holds still; see drawCropped.
+    m_keptQuad = nullptr;
+    for (const DrawQuad* q : m_frameQuads) {
+        bool big = false;
+        drawn.push_back(describe(*q, big));
+        if (!big) continue;
+        if (!m_keptQuad)
+            m_keptQuad = q;
+        else
+            drawn.back().wholeOnly = m_software;  // stretched anew each time it is drawn
+    }
+
+    // What changed since the last frame. The software renderer's surface keeps its pixels
+    // after a present, so the changes are drawn straight onto it. Other renderers need not
+    // keep them, so the frame is kept in a texture of its own and copied out; a frame that
+    // changes all over is drawn straight to the screen instead (copying it out as well would
+    // only add a screen's work to the intro's busiest frames), and the next one that changes
+    // only in parts draws the texture whole again first.
+    const bool inTexture = m_keepFrame && (!m_software || m_keepInTexture);
+    std::vector<PixelRect> regions{screenPx};
+    if (m_keepFrame && m_haveLastFrame && m_lastScreen == screenPx)
+        regions = damageBetween(m_lastFrame, drawn, screenPx);
+    m_lastFrame = std::move(drawn);
+    m_lastScreen = screenPx;
+    m_haveLastFrame = m_keepFrame;
+    const bool changedAllOver = regions.size() == 1 && regions.front() == screenPx;
+    bool target = false;
+    if (inTexture && !changedAllOver) target = useFrameTarget(screenPx);
+    // Where the last frame's pixels do not stand (a new surface, a texture not yet drawn, a
+    // renderer without targets), this one is drawn whole.
+    if (!m_frameValid || (inTexture && !target)) regions = {screenPx};
+    const bool whole = regions.size() == 1 && regions.front() == screenPx;
+    // Where the kept picture now stands: on the surface, in the texture, or nowhere.
+    m_frameValid = m_keepFrame && (inTexture ? target : true);
+    if (whole) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        if (!covered) {
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g),
+                                   channel(m_clear.b), 255);
+            SDL_RenderClear(m_renderer);
+            m_pixelsDrawn += m_screenPixels;
+        }
+        for (const DrawQuad* q : m_frameQuads) drawQuad(*q);
+    } else {
+        const size_t firstDrawn = covered ? 0 : 1;
+        for (const PixelRect& r : regions) {
+            const SDL_Rect region{r.x, r.y, r.w, r.h};
+            if (!covered) {
+                // The clear ignores the clip, so the region is filled instead.
+                SDL_RenderSetClipRect(m_renderer, &region);
+                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(m_renderer, channel(m_clear.r), channel(m_clear.g),
+                                       channel(m_clear.b), 255);
+                SDL_RenderFillRect(m_renderer, &region);
+                m_pixelsDrawn += static_cast<double>(r.area());
+            }
+            for (size_t i = 0; i < m_frameQuads.size(); ++i)
+                if (!overlap(m_lastFrame[firstDrawn + i].area, r).empty())
+                    drawQuad(*m_frameQuads[i], &region);
+        }
+    }
+    if (target) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_SetTextureBlendMode(m_frameTarget, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(m_renderer, m_frameTarget, nullptr, nullptr);
         m_pixelsDrawn += m_screenPixels;
     }
-    m_stretch.used = false;
-    for (size_t i = firstQuad; i < quads.size(); ++i) drawQuad(quads[i]);
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    for (size_t i = firstOverlay; i < m_overlayQuads.size(); ++i) drawQuad(m_overlayQuads[i]);
-    // A stretch not drawn this frame is not held still.
-    if (!m_stretch.used) dropStretchCache();
+    // With no big picture left there is nothing to hold still.
+    if (!m_keptQuad) dropStretchCache();
+}
+
+void RenderSystem::setKeepFrame(bool on) {
+    m_keepFrame = on;
+    invalidateFrame();
+    if (!on) dropFrameTarget();
+}
+
+void RenderSystem::setKeepInTexture(bool on) {
+    m_keepInTexture = on;
+    invalidateFrame();
+    dropFrameTarget();
+}
+
+bool RenderSystem::useFrameTarget(PixelRect screen) {
+    if (m_frameTargetFailed) return false;
+    int w = 0, h = 0;
+    if (m_frameTarget) SDL_QueryTexture(m_frameTarget, nullptr, nullptr, &w, &h);
+    if (!m_frameTarget || w != screen.w || h != screen.h) {
+        dropFrameTarget();
+        m_frameTarget = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, screen.w, screen.h);
+    }
+    if (m_frameTarget && SDL_SetRenderTarget(m_renderer, m_frameTarget) == 0) return true;
+    // Without render targets every frame is drawn straight to the screen, whole.
+    dropFrameTarget();
+    m_frameTargetFailed = true;
+    return false;
+}
+
+void RenderSystem::dropFrameTarget() {
+    if (m_frameTarget) SDL_DestroyTexture(m_frameTarget);
+    m_frameTarget = nullptr;
+    m_frameTargetFailed = false;
+    if (m_keepFrame && (!m_software || m_keepInTexture)) m_frameValid = false;
+}
+
+DrawnQuad RenderSystem::describe(const DrawQuad& q, bool& bigStretch) const {
+    DrawnQuad d;
+    bigStretch = false;
+    if (q.texture) {
+        d.texture = q.texture->serial();
+        d.version = q.texture->version();
+    }
+    d.uv = q.uv;
+    for (int i = 0; i < 4; ++i) d.corners[i] = q.corners[i];
+    d.color = q.color;
+    d.clipped = q.clipped;
+    d.clip = q.clip;
+    d.snap = q.pixelSnap;
+    // Filtering and rounding reach a pixel or so past the corners; two is safe.
+    constexpr int kMargin = 2;
+    const Rect b = boundsOf(q.corners);
+    PixelRect area{static_cast<int>(std::floor(b.x)) - kMargin,
+                   static_cast<int>(std::floor(b.y)) - kMargin, 0, 0};
+    area.w = static_cast<int>(std::ceil(b.x + b.w)) + kMargin - area.x;
+    area.h = static_cast<int>(std::ceil(b.y + b.h)) + kMargin - area.y;
+    if (q.clipped) {
+        const SDL_Rect c = clipPixels(q.clip);
+        area = overlap(area, {c.x, c.y, c.w, c.h});
+    }
+    d.area = overlap(area, {0, 0, static_cast<int>(m_list.screen().w),
+                            static_cast<int>(m_list.screen().h)});
+    if (channel(q.color.a) == 0) d.area = {};  // drawQuad draws nothing
+    // The software renderer stretches a copy cut by a clip from a source cut to match, which
+    // samples it a little differently than the whole copy: a stretched picture is drawn again
+    // whole or not at all. Big ones are kept stretched (see drawCropped), mirrored ones are
+    // stretched whole before the flip, fills and turned copies do not depend on the cut.
+    const Texture* tex = q.texture.get();
+    if (tex && !(tex->width() == 1 && tex->height() == 1) && axisAlignedQuad(q.corners)) {
+        const float w = std::fabs(q.corners[1].x - q.corners[0].x);
+        const float h = std::fabs(q.corners[3].y - q.corners[0].y);
+        const bool mirrored = (q.corners[1].x < q.corners[0].x) != (q.uv.w < 0.0f) ||
+                              (q.corners[3].y < q.corners[0].y) != (q.uv.h < 0.0f);
+        const bool stretched =
+            std::fabs(w - std::fabs(q.uv.w) * static_cast<float>(tex->width())) >= 0.5f ||
+            std::fabs(h - std::fabs(q.uv.h) * static_cast<float>(tex->height())) >= 0.5f;
+        // drawCropped keeps what shows of a big one stretched.
+        const bool big = 4 * d.area.area() >= static_cast<long long>(m_list.screen().w) *
+                                                  static_cast<long long>(m_list.screen().h);
+        bigStretch = stretched && !mirrored && !q.pixelSnap && big;
+        d.wholeOnly = m_software && stretched && !mirrored && !bigStretch;
+    }
+    return d;
 }
 
 const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w,
@@ -309,6 +498,8 @@ const Texture* RenderSystem::stretchedCopy(const TexturePtr& texture, const SDL_
         SDL_FreeSurface(to);
         return nullptr;
     }
+    // The source read again from its file for this lets those pixels go again.
+    texture->releasePixels();
     s.copy = std::make_unique<Texture>(to, texture->opaque());
     m_stretchedBytes += bytes;
     return s.copy.get();
@@ -326,15 +517,32 @@ void RenderSystem::forgetUnusedStretches() {
     });
 }
 
-void RenderSystem::countPixels(const DrawQuad& q) {
+void RenderSystem::countPixels(const DrawQuad& q, const SDL_Rect* region) {
     Rect r = intersect(boundsOf(q.corners), m_list.screen());
     if (q.clipped) r = intersect(r, q.clip);
+    if (region)
+        r = intersect(r, {static_cast<float>(region->x), static_cast<float>(region->y),
+                          static_cast<float>(region->w), static_cast<float>(region->h)});
     m_pixelsDrawn += static_cast<double>(r.w) * static_cast<double>(r.h);
 }
 
-void RenderSystem::setRenderer(SDL_Renderer* renderer) {
-    if (renderer != m_renderer) dropStretchCache();
+void RenderSystem::setRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (renderer != m_renderer) {
+        dropStretchCache();
+        dropFrameTarget();
+        invalidateFrame();
+    }
     m_renderer = renderer;
+    m_surface = surface;
+}
+
+bool RenderSystem::blendCopy(const Texture& tex, SDL_Texture* t, const SDL_Rect& src,
+                             const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!m_software) return false;
+    const SDL_Surface* pixels = tex.pixelsAsUploaded(m_renderer);
+    if (!pixels) return false;
+    return softBlendCopy(m_renderer, softBlendTarget(m_renderer, m_surface), t, pixels, src, dst,
+                         {r, g, b, a});
 }
 
 void RenderSystem::dropStretchCache() {
@@ -342,7 +550,7 @@ void RenderSystem::dropStretchCache() {
     m_stretch = {};
 }
 
-void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
+void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown, bool keep) {
     const std::vector<CopyPiece> pieces = cropCopy(src, dst, shown);
     if (pieces.empty()) return;
     int x0 = pieces.front().dstX, y0 = pieces.front().dstY, x1 = x0, y1 = y0;
@@ -360,12 +568,8 @@ void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
             SDL_RenderCopy(m_renderer, t, &ps, &pd);
         }
     };
-    const Rect screen = m_list.screen();
     // Only one copy a frame that covers much of the screen (the picture) is worth keeping.
-    const bool big =
-        !m_stretch.used &&
-        4.0f * static_cast<float>(area.w) * static_cast<float>(area.h) >= screen.w * screen.h;
-    if (!big) {
+    if (!keep) {
         drawPieces({0, 0});
         return;
     }
@@ -374,12 +578,10 @@ void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
     };
     const bool again = m_stretch.source == t && same(m_stretch.src, src) &&
                        same(m_stretch.dst, dst) && same(m_stretch.shown, shown);
-    m_stretch.used = true;
     if (!again) {
         // Moving (a pan, a pinch, an easing zoom): stretched straight onto the screen, and
         // kept only once it holds still for a second frame.
         dropStretchCache();
-        m_stretch.used = true;
         m_stretch.source = t;
         m_stretch.src = src;
         m_stretch.dst = dst;
@@ -399,6 +601,12 @@ void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
         SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
         m_stretch.target =
             SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        // Drawing into it leaves the frame's own target and resets the clip, which the
+        // frame's region needs afterwards: both are put back.
+        SDL_Texture* frameTarget = SDL_GetRenderTarget(m_renderer);
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        const bool clipped = SDL_RenderIsClipEnabled(m_renderer) == SDL_TRUE;
         if (!m_stretch.target || SDL_SetRenderTarget(m_renderer, m_stretch.target) != 0) {
             if (m_stretch.target) SDL_DestroyTexture(m_stretch.target);
             m_stretch.target = nullptr;
@@ -411,7 +619,8 @@ void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         SDL_RenderSetClipRect(m_renderer, nullptr);
         drawPieces({x0, y0});
-        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_SetRenderTarget(m_renderer, frameTarget);
+        SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, a);
         SDL_SetTextureBlendMode(t, mode);
@@ -422,7 +631,7 @@ void RenderSystem::drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown) {
     SDL_RenderCopy(m_renderer, m_stretch.target, nullptr, &area);
 }
 
-void RenderSystem::drawQuad(const DrawQuad& q) {
+void RenderSystem::drawQuad(const DrawQuad& q, const SDL_Rect* region) {
     const Texture* tex = q.texture ? q.texture.get() : m_white.get();
     SDL_Texture* t = tex->textureFor(m_renderer);
     if (!t) return;
@@ -430,15 +639,14 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
     if (a == 0) return;
     const uint8_t r = channel(q.color.r), g = channel(q.color.g), b = channel(q.color.b);
     if (q.clipped) {
-        const SDL_Rect clip{
-            static_cast<int>(std::floor(q.clip.x)), static_cast<int>(std::floor(q.clip.y)),
-            static_cast<int>(std::ceil(q.clip.x + q.clip.w) - std::floor(q.clip.x)),
-            static_cast<int>(std::ceil(q.clip.y + q.clip.h) - std::floor(q.clip.y))};
+        SDL_Rect clip = clipPixels(q.clip);
+        // An empty clip would switch clipping off, so a quad outside the region is skipped.
+        if (region && !SDL_IntersectRect(&clip, region, &clip)) return;
         SDL_RenderSetClipRect(m_renderer, &clip);
     } else {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, region);
     }
-    countPixels(q);
+    countPixels(q, region);
     SDL_SetTextureBlendMode(t,
                             (tex->opaque() && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Vec2* c = q.corners;
@@ -455,6 +663,10 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         if (fa == 0) return;
         const SDL_FRect rect{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y),
                              std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
+        const BlendColor blended{channel(fill.r), channel(fill.g), channel(fill.b), fa};
+        if (fa != 255 && m_software &&
+            softBlendFill(m_renderer, softBlendTarget(m_renderer, m_surface), rect, blended))
+            return;
         SDL_SetRenderDrawBlendMode(m_renderer,
                                    fa == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, channel(fill.r), channel(fill.g), channel(fill.b), fa);
@@ -500,7 +712,7 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
             // picture fitted to a screen of another size is kept stretched while it holds
             // still, like a zoomed one.
             drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
-                        {dst.x, dst.y, dst.w, dst.h}, shown);
+                        {dst.x, dst.y, dst.w, dst.h}, shown, &q == m_keptQuad);
             return;
         }
         if (flip == SDL_FLIP_NONE && m_software && q.texture.use_count() > 0) {
@@ -515,12 +727,7 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
             SDL_Rect limit{0, 0, static_cast<int>(m_list.screen().w),
                            static_cast<int>(m_list.screen().h)};
             if (q.clipped) {
-                const SDL_Rect clip{static_cast<int>(std::floor(q.clip.x)),
-                                    static_cast<int>(std::floor(q.clip.y)),
-                                    static_cast<int>(std::ceil(q.clip.x + q.clip.w) -
-                                                     std::floor(q.clip.x)),
-                                    static_cast<int>(std::ceil(q.clip.y + q.clip.h) -
-                                                     std::floor(q.clip.y))};
+                const SDL_Rect clip = clipPixels(q.clip);
                 SDL_IntersectRect(&limit, &clip, &limit);
             }
             SDL_ScaleMode mode = SDL_ScaleModeNearest;
@@ -537,12 +744,16 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
                         SDL_SetTextureColorMod(st, r, g, b);
                         SDL_SetTextureAlphaMod(st, a);
                         const SDL_Rect all{0, 0, to.w, to.h};
+                        const SDL_FRect at{static_cast<float>(to.x), static_cast<float>(to.y),
+                                           static_cast<float>(to.w), static_cast<float>(to.h)};
+                        if (blendCopy(*copy, st, all, at, r, g, b, a)) return;
                         SDL_RenderCopy(m_renderer, st, &all, &to);
                         return;
                     }
                 }
             }
         }
+        if (flip == SDL_FLIP_NONE && blendCopy(*tex, t, src, dst, r, g, b, a)) return;
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_renderer, t, &src, &dst);
         else
@@ -572,7 +783,44 @@ void RenderSystem::drawQuad(const DrawQuad& q) {
         const Vec2 centre{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
         const SDL_FRect dst{centre.x - lenX * 0.5f, centre.y - lenY * 0.5f, lenX, lenY};
         const double angle = std::atan2(ex.y, ex.x) * 180.0 / 3.14159265358979323846;
-        SDL_RenderCopyExF(m_renderer, t, &src, &dst, angle, nullptr,
+        SDL_Texture* drawn = t;
+        const Texture* drawnTex = tex;
+        SDL_Rect from = src;
+        if (m_software && q.texture.use_count() > 0) {
+            // The software renderer turns a picture by first stretching it to the drawn size
+            // into a scratch surface, made and freed on every copy (the start menu's turning
+            // clouds). A picture turned at the same size frame after frame keeps that
+            // stretched copy, and SDL turns the copy as it is.
+            const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+            SDL_ScaleMode mode = SDL_ScaleModeNearest, copyMode = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(t, &mode);
+            if (w > 0 && h > 0 && (w != src.w || h != src.h) && mode != SDL_ScaleModeNearest) {
+                if (const Texture* copy = stretchedCopy(q.texture, src, w, h)) {
+                    SDL_Texture* st = copy->textureFor(m_renderer);
+                    if (st && SDL_GetTextureScaleMode(st, &copyMode) == 0 && copyMode == mode) {
+                        SDL_SetTextureBlendMode(st, (tex->opaque() && a == 255)
+                                                        ? SDL_BLENDMODE_NONE
+                                                        : SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureColorMod(st, r, g, b);
+                        SDL_SetTextureAlphaMod(st, a);
+                        drawn = st;
+                        drawnTex = copy;
+                        from = {0, 0, w, h};
+                    }
+                }
+            }
+        }
+        if (m_software) {
+            // SDL turns into a scratch surface and blends that in a second pass; ours does
+            // both in one, to the same pixels (soft_blend.h).
+            const SDL_Surface* pixels = drawnTex->pixelsAsUploaded(m_renderer);
+            if (pixels && from.x == 0 && from.y == 0 && from.w == pixels->w &&
+                from.h == pixels->h &&
+                softBlendTurnedCopy(m_renderer, softBlendTarget(m_renderer, m_surface), drawn,
+                                    pixels, dst, angle, flip, {r, g, b, a}))
+                return;
+        }
+        SDL_RenderCopyExF(m_renderer, drawn, &from, &dst, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
     }

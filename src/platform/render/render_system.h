@@ -10,10 +10,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/frame_damage.h"
 #include "platform/render/overlay.h"
 
 struct SDL_Renderer;
 struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Surface;
+struct SDL_Texture;
 
 namespace lb {
 
@@ -25,7 +29,10 @@ public:
     explicit RenderSystem(Engine& engine, SDL_Renderer* renderer = nullptr);
     ~RenderSystem() override;
 
-    void setRenderer(SDL_Renderer* renderer);
+    // `surface`: what a software renderer made by the caller draws on (a window's renderer
+    // finds its window's surface), so translucent fills and tinted copies can be blended by
+    // our own loops (soft_blend.h) instead of SDL's slower ones.
+    void setRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     SDL_Renderer* renderer() const { return m_renderer; }
     // Whether frames are rasterised; overlays are collected either way so the frame's
     // order stays the same. The headless backend rasterises only when asked.
@@ -45,29 +52,49 @@ public:
     // and a phone's GPU both pay for.
     double screensDrawn() const;
 
+    // Frames after the first draw only what changed since the one before: onto the software
+    // renderer's surface, which keeps its pixels, or into a texture kept for other renderers
+    // and copied out. Off: every frame is drawn whole.
+    void setKeepFrame(bool on);
+    // Keeps the frame in a texture on the software renderer too (tests: the way a GPU keeps it).
+    void setKeepInTexture(bool on);
+    // The next frame is drawn whole: the screen's pixels were lost or changed behind our back
+    // (a new window surface after a resize, a reset render device).
+    void invalidateFrame() { m_frameValid = false; }
+
 private:
-    void drawQuad(const DrawQuad& q);
+    // Draws a quad, only inside `region` when one is given (the rest of the screen holds it).
+    void drawQuad(const DrawQuad& q, const SDL_Rect* region = nullptr);
+    // What decides the quad's pixels; `bigStretch`: a big stretched picture (see drawCropped).
+    DrawnQuad describe(const DrawQuad& q, bool& bigStretch) const;
+    // Draws into the kept frame's texture from here on; false when the renderer cannot.
+    bool useFrameTarget(PixelRect screen);
+    void dropFrameTarget();
     // Draws the part of a stretched copy that shows; see copy_crop.h.
-    void drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown);
+    // `keep`: the frame's first big picture, kept stretched while it holds still.
+    void drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown, bool keep);
     void dropStretchCache();
+    // A blended copy at the picture's own size through soft_blend.h; false: left to SDL.
+    bool blendCopy(const Texture& tex, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
+                   uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
     // The last big stretched copy, kept stretched in a texture of its own: a zoomed picture
     // that holds still costs one plain copy a frame, as at 1x, instead of a stretch. Dropped
-    // in the first frame that does not draw the same copy again.
+    // when the frame's first big picture is drawn otherwise or is gone.
     struct StretchCache {
         SDL_Texture* target = nullptr;  // owned
         SDL_Texture* source = nullptr;
         Rect src, dst, shown;
-        bool used = false;
     };
     StretchCache m_stretch;
     // Counts a drawn rectangle's pixels that land on the screen and inside its clip.
-    void countPixels(const DrawQuad& q);
+    void countPixels(const DrawQuad& q, const SDL_Rect* region);
     // The picture's part already stretched to the drawn size, for the software renderer.
     const Texture* stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w, int h);
     void forgetUnusedStretches();
     Engine& m_engine;
     SDL_Renderer* m_renderer;
+    SDL_Surface* m_surface = nullptr;
     bool m_rasterize = true;
     DrawList m_list;
     std::vector<Overlay::Command> m_overlays;
@@ -90,6 +117,18 @@ private:
     size_t m_stretchedBytes = 0;
     bool m_software = false;
     SDL_Renderer* m_infoFor = nullptr;
+    // What the last frame drew, in order, for finding what changed.
+    bool m_keepFrame = true;
+    bool m_keepInTexture = false;
+    // The last frame's draws are known, and its pixels stand where the next frame is drawn.
+    bool m_haveLastFrame = false;
+    bool m_frameValid = false;
+    std::vector<DrawnQuad> m_lastFrame;
+    PixelRect m_lastScreen;
+    std::vector<const DrawQuad*> m_frameQuads;
+    const DrawQuad* m_keptQuad = nullptr;
+    SDL_Texture* m_frameTarget = nullptr;  // the kept frame, off the software renderer
+    bool m_frameTargetFailed = false;
 };
 
 }  // namespace lb

@@ -51,7 +51,7 @@ void HeadlessApp::makeTarget() {
     }
     m_renderer = SDL_CreateSoftwareRenderer(m_surface);
     if (!m_renderer) log(std::string("headless: cannot make a renderer: ") + SDL_GetError());
-    m_systems->render().setRenderer(m_renderer);
+    m_systems->render().setRenderer(m_renderer, m_surface);
 }
 
 void HeadlessApp::freeTarget() {

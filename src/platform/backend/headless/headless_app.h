@@ -66,6 +66,9 @@ public:
     // top-left) from the last rendering.
     void renderNow();
     Color pixel(int x, int y) const;
+    // What the frames are drawn onto, and with.
+    SDL_Surface* surface() const { return m_surface; }
+    SDL_Renderer* renderer() const { return m_renderer; }
 
     // Reading the scene.
     GameObject* find(std::string_view name) const override;

@@ -95,6 +95,13 @@ void SdlApp::pollEvents() {
     SDL_GetWindowSize(m_window, &ww, &wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A new window surface or a reset device holds none of the last frame's pixels.
+        const bool resized = e.type == SDL_WINDOWEVENT &&
+                             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                              e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED);
+        if (resized || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+            m_systems->render().invalidateFrame();
         if (m_windowState.handleEvent(m_window, e)) continue;
         if (e.type == SDL_QUIT) {
             m_engine.quit();
