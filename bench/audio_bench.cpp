@@ -1,5 +1,5 @@
-// What sound and animation cost: decoding a level track whole (done at level start) and one
-// frame of many animators.
+// What sound and animation cost: decoding a level track whole (on a thread of its own, started as
+// the level loads; the clip let go here waits for it) and one frame of many animators.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

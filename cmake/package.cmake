@@ -36,8 +36,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The one thing the binary needs that no library link shows: the font it draws every text with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
+# What the binary needs that no library link shows: the font it draws every text with, and
+# SDL2_mixer, which it opens only with the sound device.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, libsdl2-mixer-2.0-0 (>= 2.6)")
 set(CPACK_STRIP_FILES ON)
 # The data is pictures and sounds that are compressed already; gzip keeps packing quick.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

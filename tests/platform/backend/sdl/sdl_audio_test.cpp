@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -44,6 +45,31 @@ private:
     std::optional<std::string> m_old;
 };
 
+// An engine reading the folder's files and playing through the mixer, as a scene plays.
+struct MixerRig {
+    explicit MixerRig(const std::filesystem::path& folder,
+                      std::unique_ptr<AudioBackend> backend = SdlAudio::open())
+        : resources(folder), audio(engine, std::move(backend)) {
+        engine.setResources(&resources);
+    }
+    Engine engine;
+    Resources resources;
+    AudioSystem audio;
+};
+
+// The loudest sample of the mixer's 16-bit output as the disk driver wrote it.
+int loudestSample(const std::filesystem::path& output) {
+    std::ifstream in(output, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
 class SdlAudioTest : public ::testing::Test {
 protected:
     SdlAudioTest() {
@@ -80,16 +106,8 @@ TEST_F(SdlAudioTest, ATonePlayedThroughTheDiskDriverReachesTheMixedOutput) {
             SDL_Delay(10);
         }
     }  // the device closes once the scene and its clips are gone, and the file is complete
-    std::ifstream in(output, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_GT(bytes.size(), 1000u);
-    int loudest = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8));
-        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
-    }
-    EXPECT_GT(loudest, 8000) << "a half-scale tone at full volume";
+    ASSERT_GT(std::filesystem::file_size(output), 1000u);
+    EXPECT_GT(loudestSample(output), 8000) << "a half-scale tone at full volume";
 }
 
 TEST_F(SdlAudioTest, EachSourceHoldsAndResumesOnItsOwnChannels) {
@@ -174,4 +192,224 @@ TEST_F(SdlAudioTest, AFileTheMixerCannotDecodeIsOneLogLineWithItsReason) {
     ASSERT_EQ(Log::lines().size(), 1u);
     EXPECT_EQ(Log::lines()[0].rfind("audio: cannot read clip 'sounds/noise' from ", 0), 0u)
         << Log::lines()[0];
+}
+
+// A long track is decoded on a thread of its own, once the device (opened on another) is there.
+// Asked for before either, the source ends up where it was left: the playback starts once the
+// samples are there, held or ended as the source said in between.
+TEST_F(SdlAudioTest, ALongTrackPlayedWhileItIsDecodedEndsUpAsItsSourceLeftIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    lb::test::writeToneOgg(folder.path() / "sounds/track.ogg", {8.0f, 330.0f, 22050, 1, 0.4f});
+    std::promise<void> slowServer;
+    MixerRig rig(folder.path(), SdlAudio::openWhen(slowServer.get_future().share()));
+    Engine& engine = rig.engine;
+    auto* backend = dynamic_cast<SdlAudio*>(&rig.audio.backend());
+    ASSERT_NE(backend, nullptr);
+    const auto track = AudioClip::load("sounds/track");
+    ASSERT_TRUE(track);
+    EXPECT_NEAR(track->seconds(), 8.0, 0.01) << "the length is known before the samples";
+
+    struct Case {
+        const char* name;
+        void (*then)(AudioSource&);
+        bool playing;
+    };
+    const Case cases[] = {
+        {"left alone", [](AudioSource&) {}, true},
+        {"held", [](AudioSource& s) { s.pause(); }, false},
+        {"held and let go", [](AudioSource& s) { s.pause(); s.unPause(); }, true},
+        {"quieter", [](AudioSource& s) { s.setVolume(0.2f); }, true},
+        {"stopped", [](AudioSource& s) { s.stop(); }, false},
+    };
+    std::vector<AudioSource*> sources;
+    int sounding = 0;
+    for (const Case& c : cases) {
+        auto* source = createObject(c.name)->addComponent<AudioSource>();
+        source->setClip(track);
+        source->play();
+        c.then(*source);
+        sources.push_back(source);
+        sounding += c.playing ? 1 : 0;
+    }
+    rig.engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(sources[0]->isPlaying()) << "asked for, waiting for its samples";
+    slowServer.set_value();
+    // Every playback waiting for the same samples starts in the same update.
+    for (int i = 0; i < 1000 && backend->soundingChannels() < sounding; ++i) {
+        engine.frame(1.0f / 60.0f);
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(backend->soundingChannels(), sounding);
+    for (size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i]->isPlaying(), cases[i].playing) << cases[i].name;
+    sources[1]->unPause();
+    EXPECT_EQ(backend->soundingChannels(), sounding + 1) << "the held one was held, not lost";
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines()[0];
+}
+
+// A long file whose header reads well but whose samples the mixer cannot decode: the playback
+// asked for ends once the thread gives up, with the mixer's reason in the log.
+TEST_F(SdlAudioTest, ALongTrackTheMixerCannotDecodeEndsItsPlaybackWithTheReason) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::filesystem::create_directories(folder.path() / "sounds");
+    {
+        // Six seconds of a compressed WAV format (tag 0x55) the mixer has no decoder for.
+        std::ofstream out(folder.path() / "sounds/odd.wav", std::ios::binary);
+        const auto le = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+        };
+        const uint32_t dataBytes = 6000;
+        out << "RIFF";
+        le(4 + 24 + 8 + dataBytes, 4);
+        out << "WAVEfmt ";
+        le(16, 4);
+        le(0x55, 2);    // format
+        le(1, 2);       // channels
+        le(8000, 4);    // sample rate
+        le(1000, 4);    // bytes a second
+        le(1, 2);       // block size
+        le(0, 2);       // bits a sample
+        out << "data";
+        le(dataBytes, 4);
+        out << std::string(dataBytes, '\x11');
+    }
+    MixerRig rig(folder.path());
+    ASSERT_EQ(rig.audio.backend().name(), "sdl");
+    const auto clip = AudioClip::load("sounds/odd");
+    ASSERT_TRUE(clip) << "only the header is read at once";
+    auto* source = createObject("music_source")->addComponent<AudioSource>();
+    source->setClip(clip);
+    source->play();
+    for (int i = 0; i < 1000 && source->isPlaying(); ++i) {
+        rig.engine.frame(1.0f / 60.0f);
+        SDL_Delay(5);
+    }
+    EXPECT_FALSE(source->isPlaying());
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].rfind("audio: cannot read clip 'sounds/odd' from ", 0), 0u)
+        << Log::lines()[0];
+    source->play();
+    EXPECT_FALSE(source->isPlaying()) << "asked again, refused at once";
+    EXPECT_EQ(Log::lines().size(), 2u);
+}
+
+// The device opens on a thread, so a scene may ask for its music before anyone knows there is
+// no device. The track then keeps time in the silent recorder like any other, held as its source
+// said, and the missing device is said once.
+TEST_F(SdlAudioTest, MusicAskedForBeforeTheDeviceTurnsOutMissingKeepsTimeSilently) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    lb::test::writeToneWav(folder.path() / "sounds/track.wav", {6.0f, 440.0f, 8000, 1, 0.5f});
+    std::promise<void> slowServer;
+    MixerRig rig(folder.path(), SdlAudio::openWhen(slowServer.get_future().share()));
+    auto* source = createObject("music_source")->addComponent<AudioSource>();
+    source->setClip(AudioClip::load("sounds/track"));
+    ASSERT_TRUE(source->clip());
+    source->play();
+    source->pause();
+    rig.engine.frame(1.0f / 60.0f);
+    source->unPause();
+    EXPECT_TRUE(source->isPlaying());
+    slowServer.set_value();
+    EXPECT_NE(rig.audio.backend().name(), "sdl");  // waits to know
+    // Its time runs from there, as a track with a device starts once its samples are there.
+    for (int i = 0; i < 60; ++i) rig.engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(source->isPlaying()) << "a second into six";
+    for (int i = 0; i < 5 * 60 + 10; ++i) rig.engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(source->isPlaying()) << "ended with its six seconds";
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].rfind("audio: no sound device", 0), 0u) << Log::lines()[0];
+}
+
+// The longest tracks stream from their file rather than being decoded: the mixer has one stream,
+// so one started while it is taken is decoded after all and plays on a channel.
+TEST_F(SdlAudioTest, AMusicTrackStreamsAndOneStartedMeanwhilePlaysOnAChannel) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    lb::test::writeToneOgg(folder.path() / "sounds/track.ogg", {12.0f});
+    std::promise<void> slowServer;
+    MixerRig rig(folder.path(), SdlAudio::openWhen(slowServer.get_future().share()));
+    const auto track = AudioClip::load("sounds/track");
+    ASSERT_TRUE(track);
+    EXPECT_NEAR(track->seconds(), 12.0, 0.01);
+    auto* backend = dynamic_cast<SdlAudio*>(&rig.audio.backend());
+    ASSERT_NE(backend, nullptr);
+    Engine& engine = rig.engine;
+    EXPECT_LT(track->data().bytes, 12u * 22050u) << "kept as its file, not as 12 s of samples";
+
+    const auto source = [&](const char* name) {
+        auto* s = createObject(name)->addComponent<AudioSource>();
+        s->setClip(track);
+        s->setLoop(true);
+        return s;
+    };
+    auto* first = source("menu_music");
+    auto* second = source("level_music");
+    // Asked for before the device is there, both wait for it; then the first takes the stream
+    // and the second waits for its samples.
+    first->play();
+    second->play();
+    engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_TRUE(second->isPlaying());
+    slowServer.set_value();
+    for (int i = 0; i < 1000 && backend->soundingChannels() < 2; ++i) {
+        engine.frame(1.0f / 60.0f);
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(backend->soundingChannels(), 2) << "the stream and a channel";
+
+    // Held, backgrounded and resumed like any other playback.
+    first->pause();
+    engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_EQ(backend->soundingChannels(), 1);
+    engine.setGameTimeStopped(true);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(backend->soundingChannels(), 0);
+    engine.setGameTimeStopped(false);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(backend->soundingChannels(), 1) << "the held stream stays held";
+    first->unPause();
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_EQ(backend->soundingChannels(), 2);
+
+    // A third plays at once: on the stream if the stopped one had it, else on a channel with
+    // the samples decoded already.
+    first->stop();
+    engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_EQ(backend->soundingChannels(), 1);
+    auto* third = source("next_music");
+    third->play();
+    EXPECT_EQ(backend->soundingChannels(), 2);
+    second->stop();
+    third->stop();
+    EXPECT_EQ(backend->soundingChannels(), 0);
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines()[0];
+}
+
+TEST_F(SdlAudioTest, AStreamedTrackReachesTheMixedOutputAtItsVolume) {
+    const auto output = folder.path() / "mixed.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+    lb::test::writeToneOgg(folder.path() / "sounds/track.ogg", {12.0f, 440, 22050, 1, 0.5f});
+    {
+        MixerRig rig(folder.path());
+        ASSERT_EQ(rig.audio.backend().name(), "sdl");
+        auto* source = createObject("music")->addComponent<AudioSource>();
+        source->setClip(AudioClip::load("sounds/track"));
+        ASSERT_TRUE(source->clip());
+        source->setVolume(0.5f);
+        source->play();
+        for (int i = 0; i < 1000; ++i) {
+            rig.engine.frame(1.0f / 60.0f);
+            std::error_code ec;
+            if (std::filesystem::file_size(output, ec) > 44100 * 4 / 2) break;
+            SDL_Delay(10);
+        }
+    }
+    ASSERT_GT(std::filesystem::file_size(output), 44100u);
+    // A half-scale tone at half volume: a quarter of full scale, give or take the encoding.
+    const int loudest = loudestSample(output);
+    EXPECT_GT(loudest, 6000);
+    EXPECT_LT(loudest, 10500);
 }
