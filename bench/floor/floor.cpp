@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,8 +125,14 @@ int main(int argc, char** argv) {
         target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
         renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     } else {
-        width = 1280;
-        height = 720;
+        // The game's first-start window: the largest 16:9 size within four fifths of the
+        // display's usable area. A window of another size would draw (and hold) other amounts
+        // of pixels than the game it is set beside.
+        SDL_Rect usable{0, 0, 1600, 900};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        const int steps = std::max(1, std::min(usable.w * 4 / 5 / 16, usable.h * 4 / 5 / 9));
+        width = 16 * steps;
+        height = 9 * steps;
         window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_SHOWN);
         renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
@@ -209,6 +216,9 @@ int main(int argc, char** argv) {
             copy(line->texture, &r);
         }
         SDL_RenderPresent(renderer);
+        // The first frame ends when it is shown, before any wait for the next deadline: the
+        // game's first frame has no such wait either (its cap starts counting from there).
+        if (frame == 0) cost.markFirstFrame();
         if (args.cap > 0) {
             // A plain cap: sleep to the frame's deadline; a late frame starts the next at once.
             const auto now = Clock::now();
@@ -220,7 +230,6 @@ int main(int argc, char** argv) {
         }
         cost.endFrame();
         cost.addFramePixels(pixels / screenPixels);
-        if (frame == 0) cost.markFirstFrame();
     }
     std::printf("%s\n", cost.json("floor", "level", args.level).c_str());
 
