@@ -126,8 +126,10 @@ void Dropdown::show() {
         lr.anchoredPosition = {0, -4};
         if (GameObject* tmpl = gameObject().findChild("Template");
             tmpl && tmpl->transform().rectData()) {
+            // The template places the list; its height is listHeight's, which a scene may
+            // set after the dropdown (and its template) were made.
             lr = *tmpl->transform().rectData();
-            lr.sizeDelta.y = std::min(lr.sizeDelta.y, contentHeight);
+            lr.sizeDelta.y = std::min(listHeight, contentHeight);
         }
         // Where the screen ends below the dropdown, the list opens upwards instead.
         {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/backend/headless/headless_app.h"
@@ -79,4 +80,24 @@ TEST_F(DropdownTest, DeactivatingTheDropdownClosesItsList) {
     dd->gameObject().setActive(true);
     EXPECT_FALSE(dd->isExpanded());
     EXPECT_LT(children(), 4);
+}
+
+TEST_F(DropdownTest, TheOpenListIsAsTallAsItsOptionsUpToTheHeightSetLast) {
+    const auto listHeight = [this] {
+        GameObject* list = dd->gameObject().findChild("Dropdown List");
+        return list && list->transform().rectData() ? list->transform().rectData()->sizeDelta.y
+                                                    : -1.0f;
+    };
+    dd->itemHeight = 70.0f;
+    app.tap("language");
+    EXPECT_FLOAT_EQ(listHeight(), 3 * 70.0f) << "three options, shorter than the most";
+    app.tapAt(50, 1000);
+    app.stepFrames(1);
+    // Set after the dropdown was made, as a scene does for a long list of languages.
+    std::vector<Dropdown::OptionData> many(12);
+    for (size_t i = 0; i < many.size(); ++i) many[i].text = "language " + std::to_string(i);
+    dd->setOptions(std::move(many));
+    dd->listHeight = 520.0f;
+    app.tap("language");
+    EXPECT_FLOAT_EQ(listHeight(), 520.0f);
 }
