@@ -47,7 +47,9 @@ static void setPreview(lb::GameObject& entry, int level) {
     const lb::Sprite preview =
         lb::Sprite::fromResources("levels\\" + std::to_string(level) + "\\preview");
     if (!preview) return;
-    entry.child(0)->getComponent<lb::Image>()->setOverrideSprite(preview);
+    lb::Image* image = entry.child(0)->getComponent<lb::Image>();
+    image->setOverrideSprite(preview);
+    image->setEnabled(true);
     // Most entries are far off screen; their pictures are read again when first shown.
     preview.texture()->releasePixels();
 }

@@ -47,6 +47,9 @@ void buildEntry(lb::GameObject& root) {
     lb::ui::place(preview->gameObject(), {0.0f, 0.5f}, kPreviewSlot, {kPreviewSlotCentre, 2.0f});
     preview->preserveAspect = true;
     preview->raycastTarget = false;
+    // Without a preview (missing, or still being fetched) the frame's own slot shows, not a
+    // white box: the image draws once the list gives it a picture.
+    preview->setEnabled(false);
 
     // 1: number and name.
     lb::Text* title = lb::ui::makeText(&root, "title", "", {560, 70}, {}, 46, kInk);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "menus/select_level.h"
 #include "platform/core/log.h"
+#include "platform/ui/image.h"
 #include "scenes/level_scene.h"
 #include "session/level_manager.h"
 #include "support/menu_harness.h"
@@ -54,6 +56,17 @@ TEST(MissingResources, MenusPlayOnWithoutMusicAndPreviews) {
     EXPECT_TRUE(logged("levels\\1\\preview") || logged("levels/1/preview"));
     EXPECT_TRUE(logged("levels\\2\\preview") || logged("levels/2/preview"));
     EXPECT_FALSE(logged("levels\\3\\preview") || logged("levels/3/preview"));
+    // An entry without its preview shows the frame's slot, not a white box; one with it, the
+    // picture.
+    lb::GameObject& content = *game.component<Select_level>("GameManager")->scroll_content;
+    game.app->renderNow();
+    for (int level : {1, 3}) {
+        const GameObject& slot = *content.child(level - 1)->child(0);
+        const Vec2 at = game.app->screenCenter(slot);
+        const Color c = game.app->pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_EQ(slot.getComponent<Image>()->enabled(), level == 3) << level;
+        EXPECT_FALSE(c.r > 0.97f && c.g > 0.97f && c.b > 0.97f) << "level " << level;
+    }
 }
 
 TEST(MissingResources, ALevelWithoutItsPictureAndSoundsIsStillWon) {
