@@ -31,6 +31,12 @@ def text_characters(pack):
         for name in files:
             with open(os.path.join(root, name), encoding="utf-8") as f:
                 chars.update(f.read())
+    # The game shows some texts upper-cased (the level names in the list) or lower-cased: the
+    # letters of both cases are drawn, "Ä" of "Postgebäude" as well as "ä".
+    for c in list(chars):
+        chars.update(c.upper())
+        chars.update(c.lower())
+    chars.add("ς")  # a capital sigma lower-cased at a word's end
     return "".join(sorted(c for c in chars if c >= " "))
 
 

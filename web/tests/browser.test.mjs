@@ -6,6 +6,8 @@
 // built page, LOOKABOUT_WEB_PORT the loopback port).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import path from "node:path";
 import { chromium } from "playwright-core";
 import { serveSite } from "./serve.mjs";
 
@@ -222,6 +224,32 @@ test("a corrupt stored file is moved aside and the game starts", async () => {
             "no copy kept aside: " + files.join(", "));
   await until(page, "start menu", async () => (await scene(page)) === "start_menu");
   await context.close();
+});
+
+test("the cut font draws every letter of the texts in both cases", () => {
+  // The list shows level names upper-cased ("POSTGEBÄUDE"), so a font cut to the texts' own
+  // characters alone draws boxes there. Each face of the staged font is asked for each letter
+  // that the full font has.
+  const data = path.join(site, "..", "first_download", "data");
+  const check = `
+import csv, sys
+from fontTools.ttLib.ttCollection import TTCollection
+full = TTCollection("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
+cut = TTCollection(sys.argv[1] + "/fonts/NotoSansCJK-Regular.ttc")
+letters = set()
+for path in ("levels.csv", "ui.csv"):
+    with open(sys.argv[1] + "/text/" + path, encoding="utf-8") as f:
+        for row in csv.reader(f):
+            for text in row[1:]:
+                letters.update(c for c in text.upper() + text.lower() if c.isalpha())
+missing = []
+for face, (f, c) in enumerate(zip(full.fonts, cut.fonts)):
+    have, had = c.getBestCmap(), f.getBestCmap()
+    missing += [f"{face}:{ch}" for ch in sorted(letters) if ord(ch) in had and ord(ch) not in have]
+print(" ".join(missing[:40]))
+`;
+  const missing = execFileSync("/usr/bin/python3", ["-c", check, data], { encoding: "utf-8" }).trim();
+  assert.equal(missing, "", `letters the cut font lacks (face:letter): ${missing}`);
 });
 
 test("the first download stays within its budget", async () => {
