@@ -67,7 +67,7 @@ int runBench(lb::Engine& engine, const Options& options, const std::function<boo
     const lb::FrameCost cost = lb::measureFrames(
         options.frames,
         [&] {
-            for (const SDL_Event& e : benchFingers(gesture, index)) push(e);
+            for (const SDL_Event& e : benchFingers(gesture, index, options.frames)) push(e);
             ++index;
             return frame();
         },

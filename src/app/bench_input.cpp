@@ -1,4 +1,4 @@
-// Measured level runs: waiting out the intro, holding the zoom, and the fingers of each frame.
+// Measured runs: waiting out a level's intro, holding the zoom, and the fingers of each frame.
 #include "app/bench_input.h"
 
 #include <cmath>
@@ -41,6 +41,7 @@ T* componentNamed(lb::Engine& engine, const char* name) {
 std::optional<BenchGesture> benchGestureNamed(std::string_view name) {
     if (name == "pinch") return BenchGesture::Pinch;
     if (name == "pan") return BenchGesture::Pan;
+    if (name == "scroll") return BenchGesture::Scroll;
     return std::nullopt;
 }
 
@@ -62,7 +63,19 @@ bool settleLevelView(lb::Engine& engine, float zoom, const std::function<bool()>
     return false;
 }
 
-std::vector<SDL_Event> benchFingers(BenchGesture gesture, int index) {
+std::vector<SDL_Event> benchFingers(BenchGesture gesture, int index, int frames) {
+    if (gesture == BenchGesture::Scroll) {
+        // The list builds an entry a frame: 315 of them, then it shows.
+        constexpr int kBuilt = 400, kFlick = 30;
+        if (index < kBuilt) return {};
+        const int k = (index - kBuilt) % kFlick;
+        const bool back = index - kBuilt >= (frames - kBuilt) / 2;
+        const Uint32 type =
+            k == 0 ? SDL_FINGERDOWN : k == kFlick - 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
+        const float t = static_cast<float>(k) / static_cast<float>(kFlick - 1);
+        const float y = back ? 0.3f + 0.4f * t : 0.7f - 0.4f * t;
+        return {finger(type, 1, 0.5f, y)};
+    }
     const int k = index % kCycle;
     const Uint32 type = k == 0 ? SDL_FINGERDOWN : k == kCycle - 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
     const float phase = static_cast<float>(k) / static_cast<float>(kCycle - 1);
@@ -78,6 +91,7 @@ std::vector<SDL_Event> benchFingers(BenchGesture gesture, int index) {
             return {
                 finger(type, 1, cx + 0.15f * std::sin(a), cy + 0.2f * (1.0f - std::cos(a)) - 0.2f)};
         }
+        case BenchGesture::Scroll:
         case BenchGesture::None:
             break;
     }

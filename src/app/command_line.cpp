@@ -32,7 +32,8 @@ constexpr OptionInfo kOptions[] = {
     {"--zoom", "Z",
      "with --bench level: measure once the level plays, its picture zoomed Z times (1 to 4)"},
     {"--gesture", "NAME",
-     "with --bench level: fingers pinch or pan through the measured frames (pinch, pan)"},
+     "with --bench level: fingers pinch or pan through the measured frames (pinch, pan); "
+     "with --bench select_level: flick the list down and back (scroll)"},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -157,7 +158,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
                 return fail(bad + ": expected a zoom from 1 to 4");
             o.zoom = zoom;
         } else if (name == "--gesture") {
-            if (value != "pinch" && value != "pan") return fail(bad + ": expected pinch or pan");
+            if (value != "pinch" && value != "pan" && value != "scroll")
+                return fail(bad + ": expected pinch, pan or scroll");
             o.gesture = value;
         } else if (name == "--frames") {
             auto frames = parseNumber<int>(value);
@@ -168,11 +170,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
     }
     if (framesGiven && o.bench.empty()) return fail("--frames is for --bench");
-    if ((o.zoom > 0.0f || !o.gesture.empty()) && o.bench != "level")
+    if (o.gesture == "scroll") {
+        if (o.bench != "select_level") return fail("--gesture scroll is for --bench select_level");
+    } else if ((o.zoom > 0.0f || !o.gesture.empty()) && o.bench != "level") {
         return fail("--zoom and --gesture are for --bench level");
+    }
     // Panning needs a zoomed picture; without a zoom it pans at 2x.
     if (o.gesture == "pan" && o.zoom <= 1.0f) o.zoom = 2.0f;
-    if (!o.gesture.empty() && o.zoom <= 0.0f) o.zoom = 1.0f;
+    if (!o.gesture.empty() && o.gesture != "scroll" && o.zoom <= 0.0f) o.zoom = 1.0f;
     if (!o.bench.empty() && scriptGiven) return fail("--bench runs no script");
     // The scene measured is the scene started.
     if (!o.bench.empty()) o.scene = o.bench;

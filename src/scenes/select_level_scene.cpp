@@ -5,6 +5,7 @@
 #include "menus/select_level.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/render/texture.h"
 #include "platform/ui/bounded_by_rect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -35,7 +36,7 @@ void buildEntry(lb::GameObject& root) {
     // Pinned to the content's top-left corner, so an entry's local position is its top-left.
     lb::ui::place(root, {0.0f, 1.0f}, kEntrySize, {}, {0.0f, 1.0f});
     // Everything of an entry lies inside its frame; the list draws only the entries in view.
-    root.addComponent<lb::BoundedByRect>();
+    lb::BoundedByRect* bounds = root.addComponent<lb::BoundedByRect>();
     lb::Image* frame = root.addComponent<lb::Image>();
     frame->setSprite(lb::Sprite::fromResources(art_names::kListEntry));
     lb::Button* button = root.addComponent<lb::Button>();
@@ -50,6 +51,11 @@ void buildEntry(lb::GameObject& root) {
     // Without a preview (missing, or still being fetched) the frame's own slot shows, not a
     // white box: the image draws once the list gives it a picture.
     preview->setEnabled(false);
+    // An entry a screen or more beyond the view lets its preview go (315 of them would hold
+    // 70 MiB); it is read from its file again as the entry scrolls near.
+    bounds->onFarOffScreen = [preview] {
+        if (const lb::TexturePtr& t = preview->overrideSprite().texture()) t->releaseUploads();
+    };
 
     // 1: number and name.
     lb::Text* title = lb::ui::makeText(&root, "title", "", {560, 70}, {}, 46, kInk);

@@ -113,6 +113,10 @@ TEST(CommandLine, BenchMeasuresTheSceneItNames) {
     // Panning needs a zoomed picture: without a zoom, or at 1x, it pans at 2x.
     EXPECT_FLOAT_EQ(parse({"--bench", "level", "--gesture", "pan"}).options.zoom, 2.0f);
     EXPECT_FLOAT_EQ(parse({"--bench", "level", "--gesture", "pinch"}).options.zoom, 1.0f);
+    const CommandLine scrolled = parse({"--bench", "select_level", "--gesture", "scroll"});
+    ASSERT_EQ(scrolled.action, CommandLine::Action::Run) << scrolled.message;
+    EXPECT_EQ(scrolled.options.gesture, "scroll");
+    EXPECT_LE(scrolled.options.zoom, 0.0f) << "a list has no zoom";
 
     struct Bad {
         std::vector<std::string_view> args;
@@ -133,6 +137,8 @@ TEST(CommandLine, BenchMeasuresTheSceneItNames) {
         {{"--zoom", "2"}, "--zoom and --gesture are for --bench level"},
         {{"--bench", "start_menu", "--gesture", "pan"},
          "--zoom and --gesture are for --bench level"},
+        {{"--bench", "level", "--gesture", "scroll"},
+         "--gesture scroll is for --bench select_level"},
     };
     for (const Bad& b : bad) {
         const CommandLine f = parse(b.args);

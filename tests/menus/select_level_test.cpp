@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "menus/item_level.h"
 #include "platform/core/game_object.h"
+#include "platform/render/texture.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "presentation/screen_fader.h"
 #include "session/level_manager.h"
@@ -217,4 +220,46 @@ TEST_F(SelectLevelTest, StarBoundsFallOnWholeStoredValues) {
     } cases[] = {{74000, 3},  {74001, 2},  {110000, 2}, {110001, 1},
                  {156000, 1}, {156001, 0}, {200000, 0}, {1, 3}};
     for (const Case& c : cases) EXPECT_EQ(Select_level::starsFor(c.stored), c.stars) << c.stored;
+}
+
+// 315 previews held at once would be some 70 MiB: an entry far beyond the view lets its
+// preview go, and shows it again, the same, as it scrolls back.
+TEST(SelectLevelPreviews, FarOffEntriesLetTheirPreviewsGoAndShowThemAgainOnTheWayBack) {
+    const std::filesystem::path pack = lb::test::generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build made no level pack";
+    lb::HeadlessApp::Options options;
+    options.renderEveryFrame = true;
+    MenuHarness h(lb::test::testLinks(), options, nullptr, pack);
+    Level_Manager::setIndex(1);
+    h.boot("select_level");
+    h.finishList();
+    h.app->stepFrames(2);
+    Select_level& s = *h.component<Select_level>("GameManager");
+    const auto slot = [&](int level) { return s.scroll_content->child(level - 1)->child(0); };
+    const auto preview = [&](int level) {
+        return slot(level)->getComponent<lb::Image>()->overrideSprite().texture();
+    };
+    ASSERT_TRUE(preview(1));
+    EXPECT_EQ(preview(1)->uploadCount(), 1u);
+    EXPECT_EQ(preview(100)->uploadCount(), 0u) << "never near the view";
+    const lb::Vec2 at = h.app->screenCenter(*slot(1));
+    const lb::Color shown = h.app->pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+
+    const lb::Vec2 centre = h.app->screenCenter(*s.scroll_view);
+    const auto scrolled = [&] { return s.scroll_content->transform().anchoredPosition().y; };
+    for (int i = 0; i < 200 && scrolled() < 4000.0f; ++i) {
+        h.app->scroll(centre.x, centre.y, -3.0f);
+        h.app->stepFrames(1);
+    }
+    ASSERT_GE(scrolled(), 4000.0f);
+    EXPECT_EQ(preview(1)->uploadCount(), 0u) << "let go far off";
+    for (int i = 0; i < 200 && scrolled() > 0.0f; ++i) {
+        h.app->scroll(centre.x, centre.y, 3.0f);
+        h.app->stepFrames(1);
+    }
+    h.app->stepFrames(60);
+    EXPECT_EQ(preview(1)->uploadCount(), 1u);
+    const lb::Vec2 again = h.app->screenCenter(*slot(1));
+    EXPECT_EQ(again.y, at.y);
+    EXPECT_EQ(h.app->pixel(static_cast<int>(at.x), static_cast<int>(at.y)), shown);
 }

@@ -55,8 +55,10 @@ struct Walker {
     // World renderables wait here to be sorted by their sorting order.
     std::vector<std::pair<Renderable*, DrawState>>* deferred = nullptr;
 
-    // Whether a branch bounded by its object's rectangle reaches the screen inside the clip.
-    bool branchCanShow(const GameObject& o, const std::optional<Rect>& clip) const {
+    // Whether a branch bounded by its object's rectangle reaches the screen inside the clip,
+    // or lies near it (within the shown area's own size), or farther.
+    enum class Reach { Shows, Near, Far };
+    Reach branchReach(const GameObject& o, const std::optional<Rect>& clip) const {
         // A little slack for what is drawn just past the rectangle's edge (an outline).
         constexpr float kSlack = 16.0f;
         const Affine m = base * o.transform().worldMatrix();
@@ -69,7 +71,11 @@ struct Walker {
         b = {b.x - kSlack, b.y - kSlack, b.w + 2.0f * kSlack, b.h + 2.0f * kSlack};
         const Rect shown = clip ? intersect(*clip, list.screen()) : list.screen();
         const Rect meet = intersect(b, shown);
-        return meet.w > 0.0f && meet.h > 0.0f;
+        if (meet.w > 0.0f && meet.h > 0.0f) return Reach::Shows;
+        if (shown.w <= 0.0f || shown.h <= 0.0f) return Reach::Near;
+        const Rect around{shown.x - shown.w, shown.y - shown.h, 3.0f * shown.w, 3.0f * shown.h};
+        const Rect near = intersect(b, around);
+        return near.w > 0.0f && near.h > 0.0f ? Reach::Near : Reach::Far;
     }
 
     void visit(GameObject& o, float alpha, std::optional<Rect> clip, bool layerRoot) {
@@ -90,7 +96,13 @@ struct Walker {
                 if (clip->w <= 0.0f || clip->h <= 0.0f) return;  // nothing below can show
             }
             if (auto* b = o.getComponent<BoundedByRect>(); b && b->enabled() && o.transform().isRect()) {
-                if (!branchCanShow(o, clip)) return;
+                const Reach reach = branchReach(o, clip);
+                if (reach == Reach::Far) {
+                    b->seenFar();
+                    return;
+                }
+                b->seenNear();
+                if (reach == Reach::Near) return;
             }
         }
         if (alpha > 0.0f) {

@@ -142,6 +142,14 @@ void Texture::releasePixels() const {
     m_surface = nullptr;
 }
 
+void Texture::releaseUploads() const {
+    if (m_path.empty()) return;
+    for (const Upload& u : m_uploads)
+        if (rendererAlive(u.renderer, u.rendererSerial)) SDL_DestroyTexture(u.texture);
+    m_uploads.clear();
+    releasePixels();
+}
+
 SDL_Surface* Texture::surface() const {
     pixelsAtHand();
     return m_surface;

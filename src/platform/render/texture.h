@@ -50,6 +50,12 @@ public:
     // A picture read from a file lets its pixels go until they are needed again (drawn or
     // read); one made or changed in code keeps them.
     void releasePixels() const;
+    // A picture read from a file lets the renderers' copies go too, and is read and uploaded
+    // again when next drawn: one far off screen then holds no memory. One made or changed in
+    // code keeps them.
+    void releaseUploads() const;
+    // How many renderers hold a copy.
+    size_t uploadCount() const { return m_uploads.size(); }
 
     // The pixels exactly as uploaded to this renderer, with their alpha, when they are still
     // held here: nullptr when let go, changed since (setPixel before apply) or uploaded without
