@@ -251,6 +251,7 @@ double RenderSystem::screensDrawn() const {
 }
 
 void RenderSystem::rasterizeFrame() {
+    m_screenChanged = true;
     if (!m_renderer) return;
     if (m_infoFor != m_renderer) {
         SDL_RendererInfo info{};
@@ -347,6 +348,7 @@ void RenderSystem::rasterizeFrame() {
     // renderer without targets), this one is drawn whole.
     if (!m_frameValid || (inTexture && !target)) regions = {screenPx};
     const bool whole = regions.size() == 1 && regions.front() == screenPx;
+    m_screenChanged = !regions.empty();
     // Where the kept picture now stands: on the surface, in the texture, or nowhere.
     m_frameValid = m_keepFrame && (inTexture ? target : true);
     if (whole) {
@@ -380,9 +382,12 @@ void RenderSystem::rasterizeFrame() {
     if (target) {
         SDL_SetRenderTarget(m_renderer, nullptr);
         SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_SetTextureBlendMode(m_frameTarget, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(m_renderer, m_frameTarget, nullptr, nullptr);
-        m_pixelsDrawn += m_screenPixels;
+        // Nothing changed: the screen shows the kept picture already, and is not presented.
+        if (m_screenChanged) {
+            SDL_SetTextureBlendMode(m_frameTarget, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(m_renderer, m_frameTarget, nullptr, nullptr);
+            m_pixelsDrawn += m_screenPixels;
+        }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     // With no big picture left there is nothing to hold still.

@@ -61,6 +61,9 @@ public:
     // The next frame is drawn whole: the screen's pixels were lost or changed behind our back
     // (a new window surface after a resize, a reset render device).
     void invalidateFrame() { m_frameValid = false; }
+    // Whether the last frame put anything new on the screen. When it did not, the screen
+    // shows that frame already: presenting it again would copy the same pixels once more.
+    bool screenChanged() const { return m_screenChanged; }
 
 private:
     // Draws a quad, only inside `region` when one is given (the rest of the screen holds it).
@@ -129,6 +132,7 @@ private:
     const DrawQuad* m_keptQuad = nullptr;
     SDL_Texture* m_frameTarget = nullptr;  // the kept frame, off the software renderer
     bool m_frameTargetFailed = false;
+    bool m_screenChanged = true;
 };
 
 }  // namespace lb

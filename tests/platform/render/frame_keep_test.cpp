@@ -110,6 +110,7 @@ public:
         m_kept.assign(static_cast<const uint8_t*>(m_surface->pixels),
                       static_cast<const uint8_t*>(m_surface->pixels) + bytes);
         m_drawnPart += m_app.renderSystem().screensDrawn();
+        if (m_app.renderSystem().screenChanged()) ++m_changed;
         m_app.renderSystem().invalidateFrame();
         m_app.renderNow();
         ++m_frames;
@@ -140,8 +141,9 @@ public:
     void setScene(std::string scene) { m_scene = std::move(scene); }
     const std::string& failure() const { return m_failure; }
     int frames() const { return m_frames; }
-    // Screens drawn by the kept frames, summed.
+    // Screens drawn by the kept frames, summed, and how many of them changed the screen.
     double screensDrawn() const { return m_drawnPart; }
+    int changedFrames() const { return m_changed; }
 
 private:
     HeadlessApp& m_app;
@@ -149,6 +151,7 @@ private:
     std::vector<uint8_t> m_kept;
     std::string m_failure, m_scene;
     int m_frames = 0;
+    int m_changed = 0;
     double m_drawnPart = 0.0;
 };
 
@@ -189,14 +192,16 @@ TEST_P(FrameKeep, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
     game.app->stepFrames(40);
     EXPECT_EQ(check.failure(), "");
     EXPECT_GT(check.frames(), 300);
-    // A level that holds still draws next to nothing (but the copy out of its texture).
+    // A level that holds still draws next to nothing, and its frames change nothing on the
+    // screen, so they need not be presented (nor copied out of the kept texture).
     check.setScene("level, still");
-    const int before = check.frames();
+    const int before = check.frames(), changedBefore = check.changedFrames();
     const double drawnBefore = check.screensDrawn();
     game.app->stepFrames(60);
     EXPECT_EQ(check.failure(), "");
-    const double copied = GetParam().inTexture ? 1.0 : 0.0;
-    EXPECT_LT((check.screensDrawn() - drawnBefore) / (check.frames() - before), copied + 0.1);
+    const int frames = check.frames() - before;
+    EXPECT_LT((check.screensDrawn() - drawnBefore) / frames, 0.1);
+    EXPECT_EQ(check.changedFrames() - changedBefore, 0);
 }
 
 // The screen the pictures are made for, and one they are stretched to.

@@ -96,10 +96,15 @@ void SdlApp::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // A new window surface or a reset device holds none of the last frame's pixels.
+        // Uncovered or shown again, the window needs its picture again: a frame that changed
+        // nothing is not presented, and what the system kept of the window may be gone.
         const bool resized = e.type == SDL_WINDOWEVENT &&
                              (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                               e.window.event == SDL_WINDOWEVENT_RESIZED ||
-                              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED);
+                              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED ||
+                              e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                              e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                              e.window.event == SDL_WINDOWEVENT_RESTORED);
         if (resized || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
             m_systems->render().invalidateFrame();
         if (m_windowState.handleEvent(m_window, e)) continue;
@@ -153,7 +158,7 @@ bool SdlApp::runFrame() {
     m_lastCounter = now;
     dt = std::clamp(dt, 0.0f, kLongestFrame);
     m_engine.frame(dt);
-    SDL_RenderPresent(m_renderer);
+    present();
 
 #ifndef __EMSCRIPTEN__
     // In the browser the page's animation frames set the pace, and a sleep would block it.
@@ -166,9 +171,17 @@ void SdlApp::stepFrame(float dt) {
     if (!ok()) return;
     pollEvents();
     m_engine.frame(dt);
-    SDL_RenderPresent(m_renderer);
+    present();
     // Real frames go on from here, not from before the stepped ones.
     m_lastCounter = SDL_GetPerformanceCounter();
+}
+
+void SdlApp::present() {
+    // A still picture is not presented again: on a GPU every present is a copy of the whole
+    // screen and a swap, which is most of what a still level would cost. The cap below (or the
+    // page's animation frames) keeps the pace meanwhile; uncapped, only the present does.
+    if (m_systems->render().screenChanged() || m_engine.targetFrameRate() <= 0)
+        SDL_RenderPresent(m_renderer);
 }
 
 void SdlApp::holdFrameRate() {

@@ -67,6 +67,7 @@ private:
     // When the current frame should end at the target frame rate.
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();
     void pollEvents();
+    void present();
     void holdFrameRate();
 };
 

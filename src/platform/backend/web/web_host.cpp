@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_system.h"
 
 namespace lb {
 
@@ -36,7 +37,9 @@ InputSystem& WebPlayHost::input() {
 }
 
 bool WebPlayHost::screenshot(const std::string& path) {
-    // A fresh frame, read back before the page composites (and clears) the canvas.
+    // A fresh frame drawn whole (a still one would not be drawn at all), read back before the
+    // page composites (and clears) the canvas.
+    m_app.renderSystem().invalidateFrame();
     stepFrames(1);
     SDL_Renderer* renderer = m_app.renderer();
     int w = 0, h = 0;
