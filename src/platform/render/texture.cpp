@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -78,6 +79,58 @@ SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     return t;
 }
 
+// The file's pixels as ARGB, or nullptr.
+SDL_Surface* decodeFile(const std::string& path) {
+    SDL_Surface* surface = isJpeg(path) ? readJpegArgb(path) : nullptr;
+    return surface ? surface : toArgb(IMG_Load(path.c_str()));
+}
+
+uint32_t bigEndian(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The size of a PNG or JPEG picture from its header, and whether it can have see-through
+// pixels as the general loader reads it; false for anything else or a header cut short.
+bool readHeader(const std::string& path, int& width, int& height, bool& opaque) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    unsigned char head[26] = {};
+    const size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    bool ok = false;
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got == sizeof head && std::memcmp(head, kPng, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        width = static_cast<int>(bigEndian(head + 16));
+        height = static_cast<int>(bigEndian(head + 20));
+        // Colour without alpha comes out without an alpha mask; grey and palette pictures come
+        // out with a palette, the rest with alpha: only the first is opaque.
+        opaque = head[25] == 2;
+        ok = true;
+    } else if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        // JPEG: the frame header (a SOF marker) holds the size; segments before it are skipped.
+        Sint64 at = 2;
+        unsigned char seg[9];
+        while (SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, seg, 1, 4) == 4) {
+            if (seg[0] != 0xFF) break;
+            const int marker = seg[1];
+            const int length = (seg[2] << 8) | seg[3];
+            const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+                             marker != 0xC8 && marker != 0xCC;
+            if (sof) {
+                if (SDL_RWread(rw, seg + 4, 1, 5) != 5) break;
+                height = (seg[5] << 8) | seg[6];
+                width = (seg[7] << 8) | seg[8];
+                opaque = true;
+                ok = true;
+                break;
+            }
+            if (length < 2 || marker == 0xD9 || marker == 0xDA) break;
+            at += 2 + length;
+        }
+    }
+    SDL_RWclose(rw);
+    return ok && width > 0 && height > 0;
+}
+
 uint64_t nextSerial() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -91,6 +144,9 @@ Texture::Texture(int width, int height)
     if (m_surface) SDL_FillRect(m_surface, nullptr, 0);
 }
 
+Texture::Texture(int width, int height, bool opaque)
+    : m_width(width), m_height(height), m_opaque(opaque), m_serial(nextSerial()) {}
+
 Texture::Texture(SDL_Surface* surface, bool opaque) : m_opaque(opaque), m_serial(nextSerial()) {
     m_surface = toArgb(surface);
     if (m_surface) {
@@ -102,10 +158,27 @@ Texture::Texture(SDL_Surface* surface, bool opaque) : m_opaque(opaque), m_serial
 Texture::~Texture() {
     for (const Upload& u : m_uploads)
         if (rendererAlive(u.renderer, u.rendererSerial)) SDL_DestroyTexture(u.texture);
+    if (m_decoding.valid())
+        if (SDL_Surface* s = m_decoding.get().surface) SDL_FreeSurface(s);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+    // The browser build has no threads: there the picture is decoded at once, below.
+    int width = 0, height = 0;
+    bool headerOpaque = false;
+    if (readHeader(path, width, height, headerOpaque)) {
+        auto texture = std::shared_ptr<Texture>(new Texture(width, height, headerOpaque));
+        texture->m_path = path;
+        texture->m_decoding = std::async(std::launch::async, [path] {
+            // SDL's error text is the thread's own: it is carried back with the result.
+            SDL_Surface* surface = decodeFile(path);
+            return Decoded{surface, surface ? std::string() : std::string(IMG_GetError())};
+        });
+        return texture;
+    }
+#endif
     // Pictures without an alpha channel (JPEG) can be copied without blending.
     bool opaque = true;
     SDL_Surface* surface = isJpeg(path) ? readJpegArgb(path) : nullptr;
@@ -127,6 +200,21 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
 }
 
 bool Texture::pixelsAtHand() const {
+    if (m_decoding.valid()) {
+        Decoded d = m_decoding.get();
+        SDL_Surface* decoded = d.surface;
+        if (decoded && (decoded->w != m_width || decoded->h != m_height)) {
+            SDL_FreeSurface(decoded);
+            decoded = nullptr;
+            d.error = "its pixels are not the size its header gives";
+        }
+        if (!decoded) {
+            log("cannot read picture " + m_path + ": " + d.error);
+            // Not tried again: a broken file draws nothing rather than costing a read a frame.
+            m_path.clear();
+        }
+        m_surface = decoded;
+    }
     if (m_surface || m_path.empty()) return m_surface != nullptr;
     // Read again from its file: the renderers hold the only other copy, and it cannot be read
     // back.

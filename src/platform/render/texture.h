@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Decodes a JPEG or PNG file; nullptr (and a log line) when it cannot be read.
+    // Reads a JPEG or PNG file; nullptr (and a log line) when it cannot be read. Its size
+    // comes from the file's header at once, its pixels are decoded on a thread of their own
+    // and waited for only when first needed (drawn or read): a scene's pictures decode while
+    // its first frames, which a fader covers, are already shown.
     static std::shared_ptr<Texture> load(const std::string& path);
 
     int width() const { return m_width; }
@@ -70,6 +74,8 @@ public:
     static void rendererDestroyed(SDL_Renderer* renderer);
 
 private:
+    // A picture from a file whose pixels are still being decoded.
+    Texture(int width, int height, bool opaque);
     struct Upload {
         SDL_Renderer* renderer;
         uint64_t rendererSerial;
@@ -82,7 +88,14 @@ private:
     // them: the list's 315 previews and a level's picture would otherwise sit in memory twice.
     bool pixelsAtHand() const;
     mutable SDL_Surface* m_surface = nullptr;
-    std::string m_path;
+    // The first decoding of a file, while it runs; taken into m_surface when first needed.
+    struct Decoded {
+        SDL_Surface* surface;
+        std::string error;  // why not, when surface is null
+    };
+    mutable std::future<Decoded> m_decoding;
+    // Cleared when the file turns out unreadable after all, so it is not read every frame.
+    mutable std::string m_path;
     int m_width = 0;
     int m_height = 0;
     bool m_opaque = false;
