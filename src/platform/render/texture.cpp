@@ -79,6 +79,9 @@ SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     return t;
 }
 
+#ifndef __EMSCRIPTEN__
+// Decoding on a thread (the browser build has none).
+
 // The file's pixels as ARGB, or nullptr.
 SDL_Surface* decodeFile(const std::string& path) {
     SDL_Surface* surface = isJpeg(path) ? readJpegArgb(path) : nullptr;
@@ -130,6 +133,7 @@ bool readHeader(const std::string& path, int& width, int& height, bool& opaque) 
     SDL_RWclose(rw);
     return ok && width > 0 && height > 0;
 }
+#endif
 
 uint64_t nextSerial() {
     static std::atomic<uint64_t> next{1};
@@ -169,12 +173,27 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     int width = 0, height = 0;
     bool headerOpaque = false;
     if (readHeader(path, width, height, headerOpaque)) {
+        // The picture library sets up its decoders on first use, unguarded: that happens here,
+        // once, before any decoding thread could race another to it. The pixel formats the
+        // decoders make are held for good too: SDL shares one description of each format
+        // among threads and would otherwise make and free it again as decodings come and go.
+        static const bool decodersReady = [] {
+            IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+            for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
+                             SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB888})
+                SDL_AllocFormat(f);
+            return true;
+        }();
+        (void)decodersReady;
         auto texture = std::shared_ptr<Texture>(new Texture(width, height, headerOpaque));
         texture->m_path = path;
         texture->m_decoding = std::async(std::launch::async, [path] {
             // SDL's error text is the thread's own: it is carried back with the result.
             SDL_Surface* surface = decodeFile(path);
-            return Decoded{surface, surface ? std::string() : std::string(IMG_GetError())};
+            Decoded d{surface, surface ? std::string() : std::string(IMG_GetError())};
+            // What SDL keeps for this thread (that error text) goes with it.
+            SDL_TLSCleanup();
+            return d;
         });
         return texture;
     }

@@ -52,8 +52,10 @@ TEST(PictureFile, HeaderSizeAndOpacityAreTheDecodedPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (folder.path() / c.name).string();
-        SDL_Surface* expected = SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()),
-                                                         SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
         ASSERT_NE(expected, nullptr);
         const TexturePtr texture = Texture::load(path);
         ASSERT_NE(texture, nullptr);
