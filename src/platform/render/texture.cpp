@@ -244,6 +244,9 @@ bool Texture::pixelsAtHand() const {
 }
 
 void Texture::releasePixels() const {
+    // A decoding still running ends first, so that its pixels go too rather than wait, held,
+    // for a first draw that may never come (the list's 315 previews).
+    if (m_decoding.valid()) pixelsAtHand();
     if (m_path.empty() || !m_surface) return;
     SDL_FreeSurface(m_surface);
     m_surface = nullptr;
