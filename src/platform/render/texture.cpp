@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -187,15 +188,19 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         (void)decodersReady;
         auto texture = std::shared_ptr<Texture>(new Texture(width, height, headerOpaque));
         texture->m_path = path;
-        texture->m_decoding = std::async(std::launch::async, [path] {
-            // SDL's error text is the thread's own: it is carried back with the result.
-            SDL_Surface* surface = decodeFile(path);
-            Decoded d{surface, surface ? std::string() : std::string(IMG_GetError())};
-            // What SDL keeps for this thread (that error text) goes with it.
-            SDL_TLSCleanup();
-            return d;
-        });
-        return texture;
+        try {
+            texture->m_decoding = std::async(std::launch::async, [path] {
+                // SDL's error text is the thread's own: it is carried back with the result.
+                SDL_Surface* surface = decodeFile(path);
+                Decoded d{surface, surface ? std::string() : std::string(IMG_GetError())};
+                // What SDL keeps for this thread (that error text) goes with it.
+                SDL_TLSCleanup();
+                return d;
+            });
+            return texture;
+        } catch (const std::system_error&) {
+            // No thread to be had (a system at its limit): decoded here instead.
+        }
     }
 #endif
     // Pictures without an alpha channel (JPEG) can be copied without blending.
