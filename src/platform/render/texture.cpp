@@ -80,14 +80,14 @@ SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     return t;
 }
 
-#ifndef __EMSCRIPTEN__
-// Decoding on a thread (the browser build has none).
-
 // The file's pixels as ARGB, or nullptr.
 SDL_Surface* decodeFile(const std::string& path) {
     SDL_Surface* surface = isJpeg(path) ? readJpegArgb(path) : nullptr;
     return surface ? surface : toArgb(IMG_Load(path.c_str()));
 }
+
+#ifndef __EMSCRIPTEN__
+// Decoding on a thread (the browser build has none).
 
 uint32_t bigEndian(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -242,8 +242,7 @@ bool Texture::pixelsAtHand() const {
     if (m_surface || m_path.empty()) return m_surface != nullptr;
     // Read again from its file: the renderers hold the only other copy, and it cannot be read
     // back.
-    SDL_Surface* surface = isJpeg(m_path) ? readJpegArgb(m_path) : nullptr;
-    m_surface = surface ? surface : toArgb(IMG_Load(m_path.c_str()));
+    m_surface = decodeFile(m_path);
     if (!m_surface) log("cannot read picture " + m_path + " again: " + IMG_GetError());
     return m_surface != nullptr;
 }
