@@ -15,11 +15,13 @@
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/web/web_fetch.h"
 #include "platform/backend/web/web_host.h"
+#include "platform/backend/web/web_later.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/text/localization.h"
 #include "session/level_manager.h"
 
 namespace {
@@ -53,6 +55,8 @@ struct WebGame {
     lookabout::ScriptDriver driver;
     uint64_t savedCommits = 0;
     bool driving = false;
+    bool backPressed = false;
+    uint64_t framesRun = 0;  // the browser's back, answered after the frame that read it
 };
 
 lookabout::Options g_options;
@@ -67,9 +71,23 @@ void saveIfWritten() {
 }
 
 void frame() {
-    // Quitting means nothing to a page: the start menu's quit leaves the player where they are.
+    // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
+    // the browser's back leaves the page, where the game's back key would quit.
     g_game->app.runFrame();
     saveIfWritten();
+    lb::Engine& engine = g_game->app.engine();
+    if (g_game->backPressed) {
+        g_game->backPressed = false;
+        EM_ASM({ if (Module.lookaboutBackDone) Module.lookaboutBackDone($0); },
+               engine.quitRequested() ? 1 : 0);
+    }
+    engine.cancelQuit();
+    // From the frame after the first: the rest of the data comes while the player looks at
+    // the menu.
+    if (g_game->framesRun++ > 0) {
+        const lb::Localization* texts = g_game->app.engine().localization();
+        lb::web::fetchLater(g_game->services.resources(), texts ? texts->currentCode() : "en");
+    }
 }
 
 void start() {
@@ -81,6 +99,7 @@ void start() {
     lb::Engine& engine = g_game->app.engine();
     // Level folders are not in the first download: they come when asked for.
     g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
+    lb::web::usePageFonts(g_game->services.resources(), kDataDir);
     g_game->services.attach(engine);
     if (g_options.seed) lb::Random::seed(*g_options.seed);
     if (g_options.level) Level_Manager::setIndex(*g_options.level);
@@ -117,7 +136,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_enable_driver() {
 
 // The browser's own back (a phone's back gesture) is the game's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_back() {
-    if (g_game) g_game->app.input().push({lb::InputEvent::Kind::BackKey, 0, {}, 0.0f});
+    if (!g_game) return;
+    g_game->app.input().push({lb::InputEvent::Kind::BackKey, 0, {}, 0.0f});
+    g_game->backPressed = true;
 }
 
 int main(int argc, char** argv) {

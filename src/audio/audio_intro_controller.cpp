@@ -3,6 +3,9 @@
 
 #include "audio/audio_settings.h"
 #include "menus/start_menu.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+#include "platform/storage/resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -38,17 +41,47 @@ lb::AudioSource* AudioIntroController::source() const {
     return getComponent<lb::AudioSource>();
 }
 
-void AudioIntroController::play() {
+namespace {
+constexpr const char* kMenuMusic = "sounds/menu_music";
+}
+
+bool AudioIntroController::musicArrived() {
+    const lb::Resources* resources = lb::engine().resources();
+    // Natively it is there or missing (and said so when read). Streamed, it is only looked for:
+    // the browser fetches it after the list's pictures, not when first asked.
+    return !resources || !resources->streamed() ||
+           resources->has(kMenuMusic, lb::Resources::Kind::Audio);
+}
+
+lb::AudioClipPtr AudioIntroController::music() {
+    return lb::AudioClip::load(kMenuMusic);
+}
+
+lb::AudioSource* AudioIntroController::sourceWithClip() {
     lb::AudioSource* music = source();
+    if (music && !music->clip() && musicArrived()) music->setClip(AudioIntroController::music());
+    return music && music->clip() ? music : nullptr;
+}
+
+void AudioIntroController::play() {
+    m_wanted = true;
+    lb::AudioSource* music = sourceWithClip();
     if (music && audio_settings::musicOn() && !music->isPlaying()) music->play();
 }
 
 void AudioIntroController::stop() {
+    m_wanted = false;
     if (lb::AudioSource* music = source()) music->stop();
 }
 
-void AudioIntroController::stateChanged() {
+void AudioIntroController::update() {
     lb::AudioSource* music = source();
+    if (!m_wanted || !music || music->clip()) return;
+    if (sourceWithClip() && audio_settings::musicOn()) music->play();
+}
+
+void AudioIntroController::stateChanged() {
+    lb::AudioSource* music = sourceWithClip();
     if (!music) return;
     if (audio_settings::musicOn())
         music->play();

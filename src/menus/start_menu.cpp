@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/storage/preferences.h"
+#include "platform/storage/resources.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
@@ -110,6 +111,15 @@ void Start_menu::loadSelectLevel() {
 
 lb::Routine Start_menu::loadSelectLevel_Cor() {
     co_await lb::seconds(1.0f);
+    // Where the list's and the level's pictures come after the start (the browser), the fade
+    // holds until they are here; one failed fetch is tried again before the list opens anyway.
+    if (const lb::Resources* resources = lb::engine().resources()) {
+        for (bool retry : {false, true}) {
+            resources->request("menus", retry);
+            while (resources->request("menus") == lb::Resources::Availability::Fetching)
+                co_await lb::nextFrame();
+        }
+    }
     lb::loadScene("select_level");
 }
 

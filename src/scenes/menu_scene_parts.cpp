@@ -20,7 +20,8 @@ namespace menu_parts {
 lb::GameObject* addMenuMusic() {
     lb::GameObject* music = lb::createObject("AudioIntroController");
     lb::AudioSource* source = music->addComponent<lb::AudioSource>();
-    source->setClip(lb::AudioClip::load("sounds/menu_music"));
+    // The browser fetches the music after the menu shows; the controller takes it then.
+    if (AudioIntroController::musicArrived()) source->setClip(AudioIntroController::music());
     source->setLoop(true);
     source->setVolume(0.8f);
     music->addComponent<AudioIntroController>();

@@ -1,6 +1,7 @@
 // The browser build played in Debian's Chromium, headless: the start menu on the canvas, a level
 // won by real touches, progress across reloads, sound after the first tap, a corrupt store, the
-// first download's size and the levels fetched only when asked for.
+// first download's size and the levels fetched only when asked for, the page's habits on a phone,
+// and the installed app offline and across an update (offline.test.mjs).
 //
 // Run by scripts/test after the web build: node --test web/tests/ (LOOKABOUT_SITE names the
 // built page, LOOKABOUT_WEB_PORT the loopback port).
@@ -9,12 +10,13 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { chromium } from "playwright-core";
-import { serveSite } from "./serve.mjs";
+import { serveSite } from "../serve.mjs";
 
 const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const origin = `http://127.0.0.1:${port}`;
-const FIRST_DOWNLOAD_BUDGET = 12 * 1024 * 1024;
+// What may cross the wire before the start menu's first frame on a phone.
+const FIRST_DOWNLOAD_BUDGET = 1.5 * 1024 * 1024;
 
 let server;
 let browser;
@@ -37,11 +39,17 @@ after(async () => {
   if (server) await server.close();
 });
 
-// A landscape phone-sized page with touch; each context has its own IndexedDB.
+// A landscape phone-sized page with touch; each context has its own IndexedDB. The service
+// worker stays out of these (offline.test.mjs has it): a worker's cache would hide the fetches
+// these tests count.
 async function newContext() {
   return browser.newContext({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 2,
-                              hasTouch: true, isMobile: false });
+                              hasTouch: true, isMobile: false, serviceWorkers: "block" });
 }
+
+// A phone held sideways, as a phone's browser reports it.
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true,
+                hasTouch: true };
 
 // Waits for the page's word that the game runs (or failed) from its console, not by polling the
 // page: evaluating script counts as a user gesture, and sound must meet none before the player's.
@@ -226,46 +234,93 @@ test("a corrupt stored file is moved aside and the game starts", async () => {
   await context.close();
 });
 
-test("the cut font draws every letter of the texts in both cases", () => {
+test("the cut fonts draw every letter of the texts in both cases and the UI's own symbols", () => {
   // The list shows level names upper-cased ("POSTGEBÄUDE"), so a font cut to the texts' own
-  // characters alone draws boxes there. Each face of the staged font is asked for each letter
-  // that the full font has.
+  // characters alone draws boxes there; the dropdown's arrow is the code's own, in no text. Each
+  // language's face (the Latin one for Latin and Cyrillic letters) is asked for each letter of
+  // its texts that the full font has, and every face for every symbol the code writes.
   const data = path.join(site, "..", "first_download", "data");
   const check = `
-import csv, sys
+import csv, glob, os, re, sys
+from fontTools.ttLib import TTFont
 from fontTools.ttLib.ttCollection import TTCollection
+data, site, src = sys.argv[1:4]
 full = TTCollection("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
-cut = TTCollection(sys.argv[1] + "/fonts/NotoSansCJK-Regular.ttc")
-letters = set()
-for path in ("levels.csv", "ui.csv"):
-    with open(sys.argv[1] + "/text/" + path, encoding="utf-8") as f:
-        for row in csv.reader(f):
-            for text in row[1:]:
-                letters.update(c for c in text.upper() + text.lower() if c.isalpha())
+faces = {"latin": (TTFont(data + "/fonts/latin.otf"), 0)}
+for lang, face in (("ja", 0), ("ko", 1), ("zh", 2)):
+    faces[lang] = (TTFont(glob.glob(site + "/data/fonts/" + lang + ".*.otf")[0]), face)
+letters = {}
+for name in ("levels.csv", "ui.csv"):
+    with open(data + "/text/" + name, encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    for row in rows[1:]:
+        for lang, text in zip(rows[0][1:], row[1:]):
+            key = lang if lang in faces else "latin"
+            letters.setdefault(key, set()).update(c for c in text.upper() + text.lower() if c.isalpha())
+symbols = set()
+for root, _, files in os.walk(src):
+    for n in files:
+        if n.endswith((".cpp", ".h")):
+            symbols.update(chr(int(h, 16)) for h in re.findall(r"\\\\u([0-9A-Fa-f]{4})", open(os.path.join(root, n), encoding="utf-8").read()))
 missing = []
-for face, (f, c) in enumerate(zip(full.fonts, cut.fonts)):
-    have, had = c.getBestCmap(), f.getBestCmap()
-    missing += [f"{face}:{ch}" for ch in sorted(letters) if ord(ch) in had and ord(ch) not in have]
-print(" ".join(missing[:40]))
+for key, (cut, face) in faces.items():
+    have, had = cut.getBestCmap(), full.fonts[face].getBestCmap()
+    missing += [f"{key}:{ch}" for ch in sorted(letters.get(key, ())) if ord(ch) in had and ord(ch) not in have]
+    missing += [f"{key}:U+{ord(ch):04X}" for ch in sorted(symbols) if ord(ch) in had and ord(ch) not in have]
+print(" ".join(missing[:40]) if symbols else "no symbols found in the code")
 `;
-  const missing = execFileSync("/usr/bin/python3", ["-c", check, data], { encoding: "utf-8" }).trim();
-  assert.equal(missing, "", `letters the cut font lacks (face:letter): ${missing}`);
+  const src = new URL("../../src", import.meta.url).pathname;
+  const missing = execFileSync("/usr/bin/python3", ["-c", check, data, site, src], { encoding: "utf-8" }).trim();
+  assert.equal(missing, "", `what the cut fonts lack (face:character): ${missing}`);
 });
 
-test("the first download stays within its budget", async () => {
-  const context = await newContext();
+test("a phone's first download stays within its budget and the rest comes after the menu", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();
-  let bytes = 0;
-  const fetched = [];
-  page.on("requestfinished", async (request) => {
-    const sizes = await request.sizes();
-    bytes += sizes.responseBodySize + sizes.responseHeadersSize;
-    fetched.push(new URL(request.url()).pathname);
-  });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  // What crossed the wire (compressed), by request, for every request the page made before
+  // the start menu's first frame.
+  const responses = new Map();
+  const wire = new Map();
+  cdp.on("Network.responseReceived", (e) => responses.set(e.requestId, e.response));
+  cdp.on("Network.loadingFinished", (e) => wire.set(e.requestId, e.encodedDataLength));
+  const logs = [];
+  page.on("console", (m) => logs.push(m.text()));
   assert.equal(await started(page, () => page.goto(origin + "/?driver=1&lang=en")), "lookabout: running");
-  await drive(page, "frames 30");
-  assert.ok(bytes <= FIRST_DOWNLOAD_BUDGET, `first download ${bytes} bytes`);
-  console.log(`first download: ${(bytes / 1048576).toFixed(2)} MiB in ${fetched.length} files`);
+  await page.waitForFunction(() => window.lookaboutFirstFrame);
+  const asked = new Set(await page.evaluate(() => [location.href, ...performance.getEntriesByType("resource")
+    .filter((r) => r.startTime < window.lookaboutFirstFrame).map((r) => r.name)]));
+  await page.waitForFunction((n) => performance.getEntriesByType("resource")
+    .filter((r) => r.startTime < window.lookaboutFirstFrame).every((r) => r.responseEnd > 0), null);
+  await drive(page, "frames 10");
+  const before = [];
+  let bytes = 0;
+  for (const [id, r] of responses) {
+    if (!asked.has(r.url)) continue;
+    const header = (name) => r.headers[name] || r.headers[name.toLowerCase()] || "";
+    before.push({ path: new URL(r.url).pathname, encoding: header("Content-Encoding"),
+                  type: header("Content-Type"), cache: header("Cache-Control") });
+    bytes += wire.get(id) || 0;
+  }
+  console.log(`before the first frame: ${(bytes / 1048576).toFixed(3)} MiB in ${before.length} files`);
+  assert.ok(bytes <= FIRST_DOWNLOAD_BUDGET, `${bytes} bytes before the first frame: ` +
+            before.map((b) => b.path).join(", "));
+  const wasm = before.find((b) => b.path.endsWith(".wasm"));
+  assert.ok(wasm, "no wasm before the first frame");
+  assert.equal(wasm.type, "application/wasm");
+  assert.match(wasm.encoding, /^(br|gzip)$/);
+  assert.match(wasm.cache, /immutable/);
+  assert.deepEqual(before.filter((b) => /\/(levels|data)\//.test(b.path) || b.path.endsWith(".ogg")), [],
+                   "level files, music or later pictures came before the first frame");
+  // The start menu drew everything it asked for, and the list's pictures follow on their own.
+  await until(page, "the list's pictures", () => page.evaluate(() =>
+    Module.lbFetch && Module.lbFetch.states.menus === 0));
+  assert.deepEqual(logs.filter((l) => /not found|cannot open|missing/i.test(l)), []);
+  await drive(page, "tap button_play");
+  await until(page, "the list", async () => (await scene(page)) === "select_level" &&
+                                            (await isActive(page, "level_item_1")));
+  assert.deepEqual(logs.filter((l) => /not found|cannot open|missing/i.test(l)), []);
   await context.close();
 });
 
@@ -318,9 +373,15 @@ test("a level that cannot be fetched leaves the player on the list with a messag
   await context.close();
 });
 
-test("the browser's back steps back in the game instead of leaving the page", async () => {
+test("the browser's back steps back in the game and leaves the page from the start menu", async () => {
   const context = await newContext();
-  const { page } = await open(context);
+  // Where the player came from: back at the start menu returns there.
+  const page0 = await context.newPage();
+  await context.route(origin + "/blank", (route) => route.fulfill({ status: 200, contentType: "text/html", body: "<title>before</title>" }));
+  await page0.goto(origin + "/blank");
+  const word = await started(page0, () => page0.goto(origin + "/?driver=1&lang=en"));
+  assert.equal(word, "lookabout: running");
+  const page = page0;
   const address = page.url();
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
@@ -331,9 +392,12 @@ test("the browser's back steps back in the game instead of leaving the page", as
   await page.goBack();
   await until(page, "the start menu again", async () => (await scene(page)) === "start_menu");
   assert.equal(page.url(), address);
-  // The held entry is back in place: a second back works the same way.
-  await page.goBack();
+  // The held entry is back in place: at the start menu, with nothing open to close, back leaves
+  // the page as it leaves any other.
   await drive(page, "frames 30");
-  assert.equal(page.url(), address);
+  const left = page.waitForURL((u) => u.href !== address, { timeout: 10000 });
+  await page.goBack().catch(() => {});
+  await left;
+  assert.equal(page.url(), origin + "/blank");
   await context.close();
 });

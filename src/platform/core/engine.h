@@ -88,6 +88,8 @@ public:
     }
     void quit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
+    // A page has nothing to quit: the browser's loop forgets the request once it has answered.
+    void cancelQuit() { m_quitRequested = false; }
 
     // Services; owned by whoever set the engine up, reached by the components through here.
     Preferences* preferences() const { return m_preferences; }

@@ -19,16 +19,13 @@ int fontFaceForLanguage(std::string_view code) {
     if (code.starts_with("ko")) return 1;
     if (code == "zh-TW" || code == "zh-HK" || code == "zh-Hant") return 3;
     if (code.starts_with("zh")) return 2;
-    return 0;
+    if (code == "ja") return 0;
+    return kLatinFace;
 }
 
 const std::string& FontStack::fontPath() {
     static const std::string path = [] {
         const char* candidates[] = {
-#ifdef __EMSCRIPTEN__
-            // The page's own copy, cut to the characters of the game's texts.
-            "/data/fonts/NotoSansCJK-Regular.ttc",
-#endif
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         };
@@ -50,6 +47,25 @@ FontStack::~FontStack() {
         if (open.owned && open.font) TTF_CloseFont(open.font);
 }
 
+void FontStack::setFaceSource(FaceSource source) {
+    m_faceSource = std::move(source);
+    reopenFaces();
+}
+
+void FontStack::reopenFaces() {
+    clearCache();
+    for (auto& [face, open] : m_fonts)
+        if (open.owned && open.font) TTF_CloseFont(open.font);
+    m_fonts.clear();
+    ++m_generation;
+}
+
+FaceFile FontStack::faceFile(int face) const {
+    if (m_faceSource) return m_faceSource(face);
+    // Latin letters read the same in every face of the collection: its first serves them.
+    return {fontPath(), face == kLatinFace ? 0 : face};
+}
+
 FontStack& FontStack::shared() {
     // Never destroyed: fonts and cached lines live for the process.
     static FontStack* stack = new FontStack();
@@ -60,14 +76,15 @@ TTF_Font* FontStack::font(int face, int pixelSize, int outline) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto it = m_fonts.find(face);
     if (it == m_fonts.end()) {
-        TTF_Font* f = TTF_OpenFontIndex(fontPath().c_str(), pixelSize, face);
+        const FaceFile file = faceFile(face);
+        TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
         if (!f && face != 0) {
             // A collection without this face (a fallback font): its first face stands in.
             TTF_Font* first = font(0, pixelSize, outline);
             m_fonts.emplace(face, OpenFace{first, pixelSize, outline, false});
             return first;
         }
-        if (!f) log("cannot open font " + fontPath() + ": " + TTF_GetError());
+        if (!f) log("cannot open font " + file.path + ": " + TTF_GetError());
         it = m_fonts.emplace(face, OpenFace{f, pixelSize, 0, true}).first;
     }
     OpenFace& open = it->second;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -16,8 +17,18 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace lb {
 
-// The face of the collection that gives a language its own glyph forms.
+// Face slots: 0 Japanese, 1 Korean, 2 Simplified Chinese, 3 Traditional Chinese (the faces of
+// the CJK collection), and the Latin face for the languages written in Latin or Cyrillic letters.
+inline constexpr int kLatinFace = 4;
+
+// The face slot that gives a language its own glyph forms.
 int fontFaceForLanguage(std::string_view languageCode);
+
+// Where a face slot's glyphs are read from: a font file and the face's index in it.
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
 
 class FontStack {
 public:
@@ -30,6 +41,16 @@ public:
     static FontStack& shared();
     // Path of the font collection in use (the CJK collection, or a fallback).
     static const std::string& fontPath();
+    // Where each face slot comes from. Without one (natively) every slot is the collection's
+    // face of that number and the Latin slot is its face 0. The browser's page cuts its faces
+    // per language and fetches a CJK face when its language is first shown.
+    using FaceSource = std::function<FaceFile(int face)>;
+    void setFaceSource(FaceSource source);
+    // Closes every open face and forgets the rendered lines, so the next text opens its face
+    // where the source now says (a face's own file arrived). Layouts made with the old metrics
+    // notice through generation().
+    void reopenFaces();
+    uint64_t generation() const { return m_generation; }
 
     // Size in pixels of a line of text; {0, lineHeight} for an empty string.
     Vec2 measure(std::string_view text, int face, int pixelSize);
@@ -73,7 +94,10 @@ private:
         int outline = 0;
         bool owned = true;  // false: the collection lacks this face and face 0 stands in
     };
+    FaceFile faceFile(int face) const;
     std::map<int, OpenFace> m_fonts;
+    FaceSource m_faceSource;
+    uint64_t m_generation = 0;
     std::map<Key, Entry> m_cache;
     std::list<Key> m_lru;  // most recent first
     size_t m_bytes = 0;

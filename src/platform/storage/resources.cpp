@@ -74,9 +74,19 @@ Resources::Resources(std::filesystem::path root) : m_root(std::move(root)) {
 }
 
 std::optional<std::filesystem::path> Resources::find(std::string_view path, Kind kind) const {
+    return locate(path, kind, false);
+}
+
+bool Resources::has(std::string_view path, Kind kind) const {
+    return locate(path, kind, true).has_value();
+}
+
+std::optional<std::filesystem::path> Resources::locate(std::string_view path, Kind kind,
+                                                       bool quiet) const {
     const KindInfo& info = infoOf(kind);
     const std::string relative = relativePath(path);
     if (relative.empty()) {
+        if (quiet) return std::nullopt;
         log(std::string("resources: refused ") + info.name + " path " + quoted(path) +
             " (it must stay inside the data folder)");
         return std::nullopt;
@@ -89,6 +99,7 @@ std::optional<std::filesystem::path> Resources::find(std::string_view path, Kind
         file += extension;
         if (isRegularFile(file)) return std::filesystem::path(file);
     }
+    if (quiet) return std::nullopt;
     log(std::string("resources: missing ") + info.name + " " + quoted(path) + " under " +
         m_root.string());
     return std::nullopt;

@@ -28,6 +28,10 @@ public:
     // refused the same way.
     std::optional<std::filesystem::path> find(std::string_view path, Kind kind) const;
 
+    // Whether the resource's file is there now, saying nothing when it is not (a file that
+    // comes after the start, looked for each frame until it has).
+    bool has(std::string_view path, Kind kind) const;
+
     // A text resource's bytes, without a leading UTF-8 byte order mark.
     std::optional<std::string> loadText(std::string_view path) const;
 
@@ -36,6 +40,8 @@ public:
     enum class Availability { Ready, Fetching, Failed };
     using Fetcher = std::function<Availability(const std::string& folder, bool retry)>;
     void setFetcher(Fetcher fetcher) { m_fetcher = std::move(fetcher); }
+    // Whether files arrive after the start (a fetcher is set).
+    bool streamed() const { return static_cast<bool>(m_fetcher); }
     // Whether a folder's files ("levels/12"), or one resource ("levels/12/preview"), can be read
     // now; when not, the fetch is started.
     // A failed fetch stays failed until asked for again with `retry`.
@@ -44,6 +50,7 @@ public:
     }
 
 private:
+    std::optional<std::filesystem::path> locate(std::string_view path, Kind kind, bool quiet) const;
     Fetcher m_fetcher;
     std::filesystem::path m_root;
     std::string m_rootPrefix;  // m_root as a string ending in '/', so a lookup is one append

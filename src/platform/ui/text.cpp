@@ -37,7 +37,8 @@ Text::Layout Text::layoutAt(float pixelScale) const {
     const float maxWidth = wrap ? r.w * scale : 0.0f;
 
     const LayoutKey key{m_text, face, fontSize,        minFontSize, r.w,        r.h,
-                        scale,  wrap, shrinkLongWords, bestFit,     lineSpacing};
+                        scale,  wrap, shrinkLongWords, bestFit,     lineSpacing,
+                        fonts.generation()};
     if (m_cachedLayout && m_cacheKey == key) return *m_cachedLayout;
 
     const auto fits = [&](const std::vector<std::string>& lines, int px) {

@@ -2,6 +2,7 @@
 // words that do not fit, and an outline or shadow.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ private:
         float width, height, scale;
         bool wrap, shrinkLongWords, bestFit;
         float lineSpacing;
+        uint64_t fonts;  // the font stack's generation: its faces were opened anew
         bool operator==(const LayoutKey&) const = default;
     };
     std::string m_text;

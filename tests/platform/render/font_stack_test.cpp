@@ -16,7 +16,8 @@ using namespace lb;
 
 TEST(FontStack, FacesByLanguage) {
     const std::pair<const char*, int> cases[] = {{"ja", 0},    {"ko", 1}, {"zh", 2}, {"zh-CN", 2},
-                                                 {"zh-TW", 3}, {"en", 0}, {"ru", 0}, {"", 0}};
+                                                 {"zh-TW", 3}, {"en", kLatinFace}, {"ru", kLatinFace},
+                                                 {"", kLatinFace}};
     for (const auto& [code, face] : cases) EXPECT_EQ(fontFaceForLanguage(code), face) << code;
 }
 

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Finishes the browser build's site after the game is linked.
+
+- The game's JS, wasm and first download get names that carry a hash of their content, so a
+  host can let browsers keep them for a year; the page learns the names (its locateFile).
+- The app's icons (192 and 512 pixels, and a maskable one with the picture inside the safe
+  zone on a full-bleed background) are scaled from the pack's icon; the web app manifest and the
+  service worker are written with this build's version and the files it keeps.
+- Every file that shrinks is written beside itself compressed with brotli (.br) and gzip (.gz),
+  for a server that picks by the request's Accept-Encoding.
+"""
+import argparse
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+# Files whose bytes still shrink when compressed; pictures and sounds are compressed already.
+COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".txt", ".otf", ".ttc",
+                ".svg", ".css")
+# The colours of the page and the app: the menu's sky, and the icon's orange behind a maskable
+# icon's picture.
+BACKGROUND = "#7cc4ea"
+ICON_BACKGROUND = "#ff8a58"
+# The manifest's description in the page's first language; the page itself says the same in
+# the player's language.
+DESCRIPTION = ("Find the hidden objects: 315 picture puzzles for landscape touch screens, "
+               "playable offline once installed.")
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()[:12]
+
+
+def hashed_copy(src, site, name):
+    stem, ext = os.path.splitext(name)
+    out = f"{stem}.{digest(src)}{ext}"
+    shutil.copyfile(src, os.path.join(site, out))
+    return out
+
+
+def make_icons(icon, site, convert):
+    names = {}
+    for size in (192, 512):
+        out = f"icon-{size}.png"
+        subprocess.run([convert, icon, "-filter", "Lanczos", "-resize", f"{size}x{size}",
+                        "-strip", os.path.join(site, out)], check=True)
+        names[size] = out
+    # The safe zone of a maskable icon is the circle of 80 % of its width: the picture is
+    # scaled to 76 % and centred on a background that reaches every edge.
+    subprocess.run([convert, "-size", "512x512", f"xc:{ICON_BACKGROUND}", "(", icon, "-filter",
+                    "Lanczos", "-resize", "390x390", ")", "-gravity", "center", "-composite",
+                    "-strip", os.path.join(site, "icon-maskable-512.png")], check=True)
+    return names
+
+
+def compress(site, brotli):
+    targets = []
+    for root, _, files in os.walk(site):
+        for name in files:
+            if name.endswith(COMPRESSIBLE):
+                targets.append(os.path.join(root, name))
+    for path in targets:
+        with open(path, "rb") as f:
+            raw = f.read()
+        with open(path + ".gz", "wb") as f:
+            f.write(gzip.compress(raw, 9, mtime=0))
+    # One brotli process for many files: a process per small level file would cost more.
+    for i in range(0, len(targets), 200):
+        subprocess.run([brotli, "-f", "-k", "-q", "11", *targets[i:i + 200]], check=True)
+    # A compressed copy no smaller than the file is not worth a server's choosing it.
+    for path in targets:
+        for ext in (".br", ".gz"):
+            if os.path.getsize(path + ext) >= os.path.getsize(path):
+                os.remove(path + ext)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--linked", required=True, help="folder with lookabout.js/.wasm/.data")
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--page", required=True, help="the page's source (web/index.html)")
+    ap.add_argument("--worker", required=True, help="the service worker's source (web/sw.js)")
+    ap.add_argument("--icon", required=True)
+    ap.add_argument("--files", required=True, help="the first download's files.json")
+    ap.add_argument("--brotli", default="brotli")
+    ap.add_argument("--convert", default="convert")
+    args = ap.parse_args()
+    site = args.site
+
+    for name in os.listdir(site):
+        # The last build's hashed files (the worker keeps what a player still runs).
+        if name.startswith("lookabout."):
+            os.remove(os.path.join(site, name))
+    assets = {}
+    for name in ("lookabout.wasm", "lookabout.data", "lookabout.js"):
+        assets[name] = hashed_copy(os.path.join(args.linked, name), site, name)
+
+    icons = make_icons(args.icon, site, args.convert)
+    manifest = {
+        "id": "./",
+        "name": "Lookabout",
+        "short_name": "Lookabout",
+        "description": DESCRIPTION,
+        "start_url": "./",
+        "scope": "./",
+        "display": "fullscreen",
+        "orientation": "landscape",
+        "background_color": BACKGROUND,
+        "theme_color": BACKGROUND,
+        "categories": ["games", "entertainment"],
+        "icons": [
+            {"src": icons[192], "sizes": "192x192", "type": "image/png", "purpose": "any"},
+            {"src": icons[512], "sizes": "512x512", "type": "image/png", "purpose": "any"},
+            {"src": "icon-maskable-512.png", "sizes": "512x512", "type": "image/png",
+             "purpose": "maskable"},
+        ],
+    }
+    with open(os.path.join(site, "manifest.webmanifest"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=1, ensure_ascii=False)
+
+    # What the worker keeps at install: the page and everything the game reads after the start
+    # except the level folders (kept as they are fetched).
+    with open(args.files, encoding="utf-8") as f:
+        groups = json.load(f)["groups"]
+    later = sorted({url for entries in groups.values() for _, url in entries})
+    shell = ["./", "manifest.webmanifest", "icon.png", icons[192], icons[512],
+             "icon-maskable-512.png", "levels/index.json", *assets.values(), *later]
+    version = hashlib.sha256("\n".join(
+        [*(digest(os.path.join(site, p)) for p in shell if p != "./"),
+         digest(args.page), digest(args.worker)]).encode()).hexdigest()[:12]
+
+    with open(args.page, encoding="utf-8") as f:
+        page = f.read()
+    # The page fetches a CJK player's face alongside the first download.
+    named = dict(assets)
+    named.update({request: entries[0][1] for request, entries in groups.items()
+                  if request.startswith("fonts/")})
+    page = page.replace('"__LOOKABOUT_FILES__"', json.dumps(named, separators=(",", ":")))
+    page = page.replace("__LOOKABOUT_VERSION__", version)
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+    with open(args.worker, encoding="utf-8") as f:
+        worker = f.read()
+    worker = worker.replace("__LOOKABOUT_VERSION__", version)
+    worker = worker.replace('"__LOOKABOUT_SHELL__"', json.dumps(shell, separators=(",", ":")))
+    with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+
+    compress(site, args.brotli)
+    with open(os.path.join(site, "version.txt"), "w") as f:
+        f.write(version + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

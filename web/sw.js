@@ -1,0 +1,167 @@
+// Lookabout's service worker: the game's files kept for playing offline.
+//
+// - At install, this version's shell (the page, the game's hashed files, the pictures, sounds
+//   and faces fetched after the start) goes into a cache of its own.
+// - Level folders go into one cache shared by every version (a published level never changes)
+//   as they are fetched, with the folder after each level played, so the next level is there too.
+// - A new version installs in the background and waits. The page asks it to take over only at
+//   its next start, before the game runs, so a level in play is never cut; the old version's
+//   cache is deleted when the new one takes over.
+// - The progress store (IndexedDB) is the page's alone: nothing here touches it.
+"use strict";
+
+const VERSION = "__LOOKABOUT_VERSION__";
+const SHELL = "__LOOKABOUT_SHELL__";
+const SHELL_CACHE = "lookabout-shell-" + VERSION;
+const LEVELS_CACHE = "lookabout-levels";
+const scope = new URL(self.registration.scope);
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(SHELL_CACHE).then((cache) => cache.addAll(SHELL)));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(caches.keys().then((keys) => Promise.all(keys
+    .filter((key) => key.startsWith("lookabout-shell-") && key !== SHELL_CACHE)
+    .map((key) => caches.delete(key)))).then(() => self.clients.claim()));
+});
+
+let listing = null;
+function levelListing() {
+  if (!listing) {
+    listing = caches.match(new URL("levels/index.json", scope)).then((r) => r || fetch(new URL("levels/index.json", scope)))
+      .then((r) => r.json()).catch(() => { listing = null; return {}; });
+  }
+  return listing;
+}
+
+// Every file of a level's folder into the levels cache, those not kept already.
+async function keepLevel(folder) {
+  const files = (await levelListing())[folder];
+  if (!files) return 0;
+  const cache = await caches.open(LEVELS_CACHE);
+  let kept = 0;
+  for (const name of files) {
+    const url = new URL("levels/" + folder + "/" + encodeURIComponent(name), scope);
+    if (!(await cache.match(url))) {
+      const response = await fetch(url);
+      if (!response.ok) throw new Error(url + ": " + response.status);
+      await cache.put(url, response);
+    }
+    kept++;
+  }
+  return kept;
+}
+
+const keeping = new Map();
+function keepInBackground(folder) {
+  if (!keeping.has(folder)) {
+    keeping.set(folder, keepLevel(folder).catch(() => 0).finally(() => keeping.delete(folder)));
+  }
+  return keeping.get(folder);
+}
+
+// Level files on their way to the page; the next level waits until none is, so it never
+// slows the level the player asked for.
+let inFlight = 0;
+const nextLevels = new Set();
+
+async function fromLevels(request, url) {
+  const cache = await caches.open(LEVELS_CACHE);
+  const kept = await cache.match(request);
+  const m = /\/levels\/(\d+)\/([^/]+)$/.exec(url.pathname);
+  // A level played (not just its preview in the list): the next one is kept ahead of time.
+  if (m && !m[2].startsWith("preview.")) nextLevels.add(String(Number(m[1]) + 1));
+  if (kept) return kept;
+  inFlight++;
+  try {
+    const response = await fetch(request);
+    if (response.ok) await cache.put(request, response.clone());
+    return response;
+  } finally {
+    inFlight--;
+  }
+}
+
+function keepNextLevels() {
+  if (inFlight > 0) return null;
+  const all = [...nextLevels].map(keepInBackground);
+  nextLevels.clear();
+  return Promise.all(all);
+}
+
+async function fromShell(request) {
+  const cache = await caches.open(SHELL_CACHE);
+  const kept = await cache.match(request, { ignoreSearch: request.mode === "navigate" });
+  if (kept) return kept;
+  return fetch(request);
+}
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  const path = url.pathname.slice(scope.pathname.length);
+  if (request.mode === "navigate") {
+    event.respondWith(fromShell(new Request(new URL("./", scope))).catch(() => Response.error()));
+  } else if (path.startsWith("levels/") && path !== "levels/index.json") {
+    const answer = fromLevels(request, url);
+    event.respondWith(answer);
+    event.waitUntil(answer.catch(() => {}).then(keepNextLevels));
+  } else {
+    event.respondWith(fromShell(request));
+  }
+});
+
+// The page's questions: take over (at its start), which levels are kept, keep them all.
+let keepingAll = null;
+self.addEventListener("message", (event) => {
+  const ask = event.data || {};
+  const answer = (what) => event.source && event.source.postMessage(what);
+  if (ask.type === "take-over") {
+    event.waitUntil(self.skipWaiting());
+  } else if (ask.type === "keep") {
+    event.waitUntil(Promise.all((ask.folders || []).map((folder) => keepInBackground(String(folder)))));
+  } else if (ask.type === "kept") {
+    event.waitUntil(keptLevels().then((kept) => answer({ type: "kept", kept })));
+  } else if (ask.type === "keep-all") {
+    if (!keepingAll) keepingAll = keepAll(answer).finally(() => { keepingAll = null; });
+    event.waitUntil(keepingAll);
+  } else if (ask.type === "stop") {
+    stopAll = true;
+  }
+});
+
+// How many level folders are kept whole.
+async function keptLevels() {
+  const files = await levelListing();
+  const cache = await caches.open(LEVELS_CACHE);
+  const keys = await cache.keys();
+  const have = new Map();
+  for (const request of keys) {
+    const m = /\/levels\/(\d+)\/[^/]+$/.exec(new URL(request.url).pathname);
+    if (m) have.set(m[1], (have.get(m[1]) || 0) + 1);
+  }
+  let whole = 0;
+  for (const [folder, names] of Object.entries(files)) if (have.get(folder) >= names.length) whole++;
+  return { whole, total: Object.keys(files).length };
+}
+
+let stopAll = false;
+async function keepAll(answer) {
+  stopAll = false;
+  const folders = Object.keys(await levelListing());
+  let done = 0;
+  for (const folder of folders) {
+    if (stopAll) break;
+    try {
+      await keepLevel(folder);
+    } catch (e) {
+      answer({ type: "keep-all", done, total: folders.length, failed: true });
+      return;
+    }
+    done++;
+    answer({ type: "keep-all", done, total: folders.length });
+  }
+  answer({ type: "keep-all", done, total: folders.length, finished: !stopAll });
+}

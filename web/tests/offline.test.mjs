@@ -1,0 +1,169 @@
+// The installed app: Chromium's installability check, play offline after one visit, and a new
+// version that waits for the next start. One persistent profile (service workers and their
+// caches live there) serves every step, in order, against a copy of the site that the update
+// step builds again.
+//
+// Run by scripts/test after the web build (LOOKABOUT_SITE names the built page,
+// LOOKABOUT_WEB_PORT a loopback port; this file takes the one after it).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { serveSite } from "../serve.mjs";
+
+const built = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
+const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080) + 1;
+const origin = `http://127.0.0.1:${port}`;
+const web = new URL("..", import.meta.url).pathname;
+
+let server;
+let siteDir;
+let context;
+let page;
+let work;
+
+// The site copied (the level folders linked, they never change) so that it can be built again.
+function copySite() {
+  const site = path.join(work, "site");
+  fs.mkdirSync(site, { recursive: true });
+  for (const name of fs.readdirSync(built)) {
+    const from = path.join(built, name);
+    if (name === "levels") fs.symlinkSync(from, path.join(site, name));
+    else fs.cpSync(from, path.join(site, name), { recursive: true });
+  }
+  return site;
+}
+
+// The site step of the build again, from a page that differs: a new version.
+function buildAgain(site, pageText) {
+  const build = path.dirname(built);
+  const pageFile = path.join(work, "index.html");
+  fs.writeFileSync(pageFile, pageText);
+  execFileSync("/usr/bin/python3", [path.join(web, "finish_site.py"), "--linked", path.join(build, "linked"),
+    "--site", site, "--page", pageFile, "--worker", path.join(web, "sw.js"),
+    "--icon", path.join(build, "first_download", "data", "ui", "icon.png"),
+    "--files", path.join(build, "first_download", "data", "files.json")]);
+  return fs.readFileSync(path.join(site, "version.txt"), "utf-8").trim();
+}
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), "lookabout-offline-"));
+  siteDir = copySite();
+  server = await serveSite(siteDir, port);
+  context = await chromium.launchPersistentContext(path.join(work, "profile"), {
+    executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
+    args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  page = context.pages()[0] || await context.newPage();
+  page.on("console", (m) => process.env.DEBUG_PAGE && console.log("page:", m.text()));
+});
+
+after(async () => {
+  if (context) await context.close();
+  if (server) await server.close();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+async function started(load) {
+  const said = page.waitForEvent("console", {
+    predicate: (m) => /^lookabout: (running|failed)/.test(m.text()), timeout: 120000 });
+  await load();
+  return (await said).text();
+}
+
+async function drive(line) {
+  const answer = await page.evaluate((l) => window.lookabout.drive(l), line);
+  return answer ? JSON.parse(answer) : null;
+}
+
+async function until(what, predicate, frames = 1200) {
+  for (let i = 0; i < frames; i += 10) {
+    if (await predicate()) return;
+    await drive("frames 10");
+  }
+  assert.fail("never happened: " + what);
+}
+
+const scene = async () => (await drive("scene")).scene;
+const isActive = async (name) => (await drive("find " + name)).objects.includes(name);
+
+async function toTheList() {
+  await until("start menu", async () => (await scene()) === "start_menu" && (await isActive("button_play")));
+  await drive("frames 60");
+  await drive("tap button_play");
+  await until("the list", async () => (await scene()) === "select_level" && (await isActive("level_item_1")));
+}
+
+async function openLevel(n) {
+  await until(`level ${n}'s entry`, async () => (await drive(`tap level_item_${n}`)).ok);
+}
+
+const keptLevels = () => page.evaluate(async () => {
+  const keys = await (await caches.open("lookabout-levels")).keys();
+  return [...new Set(keys.map((r) => (/\/levels\/(\d+)\/[^/]+$/.exec(new URL(r.url).pathname) || [])[1])
+    .filter((f) => f && keys.filter((k) => k.url.includes(`/levels/${f}/background`)).length))].map(Number);
+});
+
+test("the page is an installable app", async () => {
+  assert.equal(await started(() => page.goto(origin + "/?driver=1&lang=en")), "lookabout: running");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await (await fetch(origin + "/manifest.webmanifest")).json();
+  assert.equal(manifest.display, "fullscreen");
+  assert.equal(manifest.orientation, "landscape");
+  assert.deepEqual(manifest.icons.map((i) => `${i.sizes} ${i.purpose}`).sort(),
+                   ["192x192 any", "512x512 any", "512x512 maskable"]);
+  await cdp.detach();
+});
+
+test("after one visit that played level 1 the game plays it offline", async () => {
+  await page.waitForFunction(() => navigator.serviceWorker.controller);
+  await toTheList();
+  await openLevel(1);
+  await until("level 1", async () => (await scene()) === "level");
+  // The level played and the one after it are kept.
+  await page.waitForFunction(async () => {
+    const keys = await (await caches.open("lookabout-levels")).keys();
+    return ["1", "2"].every((n) => keys.some((k) => k.url.endsWith(`/levels/${n}/background.jpg`)));
+  }, null, { timeout: 60000 });
+  assert.deepEqual((await keptLevels()).sort((a, b) => a - b).slice(0, 2), [1, 2]);
+  // Won, so that level 2 opens from the list; then it is made a level never fetched.
+  await until("the win", async () => {
+    if (await isActive("button_next")) return true;
+    const items = (await drive("find item_1_")).objects;
+    if (items.length) await drive("tap " + items[0]);
+    return false;
+  }, 6000);
+  await page.evaluate(async () => {
+    const cache = await caches.open("lookabout-levels");
+    for (const r of await cache.keys()) if (/\/levels\/2\//.test(r.url)) await cache.delete(r);
+  });
+
+  // The network cut: the browser offline and the server gone (a worker's own fetches do not
+  // heed the browser's offline switch here).
+  await context.setOffline(true);
+  await server.close();
+  try {
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    await toTheList();
+    await openLevel(1);
+    await until("level 1 offline", async () => (await scene()) === "level");
+    await until("level 1's items offline", async () => (await drive("find item_1_")).objects.length > 0);
+    // A level never fetched (reached, but not kept): the game's own message, and the list stays.
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    await toTheList();
+
+    await openLevel(2);
+    await until("the message", () => isActive("message_fetch_failed"), 600);
+    assert.equal(await scene(), "select_level");
+  } finally {
+    await context.setOffline(false);
+    server = await serveSite(siteDir, port);
+  }
+});
