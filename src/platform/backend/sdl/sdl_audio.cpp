@@ -20,6 +20,7 @@
 #include "platform/audio/clip_info.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "platform/core/log.h"
+#include "platform/system/background.h"
 
 namespace lb {
 
@@ -134,12 +135,9 @@ bool openMixerLibrary(std::string& error) {
 
 // SDL keeps per-thread state (the error text) for a thread it did not start until that thread
 // lets it go: each of our threads that calls SDL does so as it ends.
-struct SdlThreadEnd {
-    SdlThreadEnd() = default;
-    SdlThreadEnd(const SdlThreadEnd&) = delete;
-    SdlThreadEnd& operator=(const SdlThreadEnd&) = delete;
-    ~SdlThreadEnd() { SDL_TLSCleanup(); }
-};
+void sdlThreadEnd() {
+    SDL_TLSCleanup();
+}
 
 // The library's functions, once the device has opened (which opened the library).
 const MixerLibrary& mix() {
@@ -198,10 +196,10 @@ constexpr int kMostChannels = 512;
 // Ogg takes longer than several frames, and the scene that loads it would wait for it before
 // its first picture. Effects are short and played the moment they are loaded, so they are
 // decoded at once.
-[[maybe_unused]] constexpr double kBackgroundSeconds = 5.0;
+constexpr double kBackgroundSeconds = 5.0;
 // Tracks this long (the music) are not decoded at all: the mixer reads them from their file as
 // they play, one at a time. 45 seconds of music are 8 MiB as samples.
-[[maybe_unused]] constexpr double kStreamSeconds = 10.0;
+constexpr double kStreamSeconds = 10.0;
 
 // What the decoding thread hands back; the device comes along, as the samples need it open.
 struct Decoded {
@@ -251,14 +249,15 @@ public:
     // all, on a thread, and plays on a channel once its samples are there.
     void decodeWhole(const std::shared_ptr<MixerDevice>& device) const {
         if (m_chunk || m_decoding.valid() || !m_error.empty()) return;
-        m_decoding = std::async(std::launch::async, [file = m_file, device] {
-            const SdlThreadEnd threadEnd;
-            Decoded done;
-            done.device = device;
-            done.chunk = mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
-            if (!done.chunk) done.error = Mix_GetError();
-            return done;
-        });
+        m_decoding = runInBackground(
+            [file = m_file, device] {
+                Decoded done;
+                done.device = device;
+                done.chunk = mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+                if (!done.chunk) done.error = Mix_GetError();
+                return done;
+            },
+            &sdlThreadEnd);
     }
     // The samples, or nullptr while they are being decoded or when decoding failed.
     Mix_Chunk* chunk() const {
@@ -330,20 +329,11 @@ std::unique_ptr<AudioBackend> SdlAudio::openWhen(std::shared_future<void> go) {
         opened.device = MixerDevice::open(opened.error);
         return opened;
     };
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads; its device opens at once (it waits for a tap anyway).
-    std::promise<Opened> now;
-    now.set_value(opening());
-    return std::unique_ptr<AudioBackend>(new SdlAudio(now.get_future().share()));
-#else
     // A sound server may take tens of milliseconds to answer; the window and the first scene
-    // need not wait for it.
+    // need not wait for it. The browser build has no threads: there the device opens at once
+    // (it waits for a tap anyway).
     return std::unique_ptr<AudioBackend>(
-        new SdlAudio(std::async(std::launch::async, [opening = std::move(opening)] {
-                         const SdlThreadEnd threadEnd;
-                         return opening();
-                     }).share()));
-#endif
+        new SdlAudio(runInBackground(std::move(opening), &sdlThreadEnd).share()));
 }
 
 SdlAudio::SdlAudio(std::shared_future<Opened> opening) : m_opening(std::move(opening)) {}
@@ -397,10 +387,9 @@ std::unique_ptr<ClipData> SdlAudio::decodeAtOnce(const std::string& file, std::s
 }
 
 std::unique_ptr<ClipData> SdlAudio::decode(const std::string& file, std::string& error) {
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads to decode on.
-    return decodeAtOnce(file, error);
-#else
+    // Without threads (the browser build) there is nothing to decode beside the game, and the
+    // mixer reads every track whole.
+    if (!threadsAvailable()) return decodeAtOnce(file, error);
     if (m_silent) return m_silent->decode(file, error);
     std::ifstream in(file, std::ios::binary);
     if (!in) return decodeAtOnce(file, error);  // the mixer says why
@@ -414,9 +403,8 @@ std::unique_ptr<ClipData> SdlAudio::decode(const std::string& file, std::string&
     constexpr size_t kFrameBytes = SDL_AUDIO_BITSIZE(MIX_DEFAULT_FORMAT) / 8 * 2;
     const auto decodedBytes =
         static_cast<size_t>(info->seconds() * MIX_DEFAULT_FREQUENCY) * kFrameBytes;
-    std::future<Decoded> decoding =
-        std::async(std::launch::async, [bytes = std::move(bytes), opening = m_opening] {
-            const SdlThreadEnd threadEnd;
+    std::future<Decoded> decoding = runInBackground(
+        [bytes = std::move(bytes), opening = m_opening] {
             Decoded done;
             done.device = opening.get().device;
             if (!done.device) {
@@ -427,9 +415,9 @@ std::unique_ptr<ClipData> SdlAudio::decode(const std::string& file, std::string&
             done.chunk = from ? mix().LoadWAV_RW(from, 1) : nullptr;
             if (!done.chunk) done.error = Mix_GetError();
             return done;
-        });
+        },
+        &sdlThreadEnd);
     return std::make_unique<SdlClipData>(std::move(decoding), info->seconds(), decodedBytes);
-#endif
 }
 
 int SdlAudio::freeChannel() {
