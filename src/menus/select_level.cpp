@@ -96,16 +96,6 @@ float Select_level::loadingPercent(int built, int count) {
     return static_cast<float>(std::rint(static_cast<double>(p)));
 }
 
-int Select_level::starsFor(int storedScore) {
-    // Compared in single precision: the bounds then fall on whole stored values (74000,
-    // 110000 and 156000 are still inside their band).
-    const float r = static_cast<float>(storedScore) / Level_Manager::getTimer();
-    if (r <= 0.37f) return 3;
-    if (r <= 0.55f) return 2;
-    if (r <= 0.78f) return 1;
-    return 0;
-}
-
 lb::Routine Select_level::initializeCor() {
     lb::Preferences& prefs = *lb::engine().preferences();
     int32_t x = 25;
@@ -137,7 +127,7 @@ lb::Routine Select_level::initializeCor() {
 
         const int32_t rated =
             prefs.getInt(keys::levelScore(i), static_cast<int32_t>(Level_Manager::getTimer()));
-        const int stars = starsFor(rated);
+        const int stars = Level_Manager::getStars(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
         // Every level is open: the overlay goes, the button stays enabled.
