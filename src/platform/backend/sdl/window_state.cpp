@@ -43,7 +43,7 @@ std::optional<int> readInt(const std::vector<Preferences::Entry>& entries, const
 
 }  // namespace
 
-std::pair<int, int> firstStartSize(const WindowRect& usable) {
+std::pair<int, int> firstStartSize(const PixelRect& usable) {
     const int steps = std::max(1, std::min(usable.w * 4 / 5 / 16, usable.h * 4 / 5 / 9));
     return {16 * steps, 9 * steps};
 }

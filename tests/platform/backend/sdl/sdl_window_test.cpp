@@ -86,7 +86,7 @@ protected:
         m_usable = {usable.x, usable.y, usable.w, usable.h};
     }
     static inline bool s_video = false;
-    WindowRect m_usable;
+    PixelRect m_usable;
 };
 
 }  // namespace
@@ -201,25 +201,25 @@ TEST_F(SdlWindow, RememberedWindowsThatDoNotFitOpenAtTheFirstStartSize) {
     const auto first = firstStartSize(m_usable);
     struct Case {
         const char* what;
-        void (*remember)(Preferences&, const WindowRect&);
+        void (*remember)(Preferences&, const PixelRect&);
         const char* logs;
     };
     const Case cases[] = {
         {"larger than the desktop",
-         [](Preferences& p, const WindowRect& u) {
+         [](Preferences& p, const PixelRect& u) {
              p.setInt(window_keys::kWidth, u.w + 100);
              p.setInt(window_keys::kHeight, u.h);
          },
          "larger than the display"},
         {"on a display that is gone",
-         [](Preferences& p, const WindowRect&) {
+         [](Preferences& p, const PixelRect&) {
              p.setString(window_keys::kDisplay, "a display unplugged long ago");
              p.setInt(window_keys::kWidth, 640);
              p.setInt(window_keys::kHeight, 360);
          },
          "is gone"},
         {"a width not understood",
-         [](Preferences& p, const WindowRect&) {
+         [](Preferences& p, const PixelRect&) {
              p.setString(window_keys::kWidth, "full");
              p.setInt(window_keys::kHeight, 360);
          },
