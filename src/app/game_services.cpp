@@ -2,6 +2,7 @@
 #include "app/game_services.h"
 
 #include "menus/ui_language.h"
+#include "session/made_levels.h"
 #include "platform/system/device_language.h"
 #include "platform/system/url_opener.h"
 #include "platform/core/log.h"
@@ -15,6 +16,11 @@ GameServices::GameServices(const Setup& setup) : m_resources(setup.dataDir) {
     if (prefsPath.empty() || !m_prefs.open(prefsPath))
         lb::log("preferences: playing without a stored file" +
                 (prefsPath.empty() ? std::string() : " (" + prefsPath.string() + ")"));
+
+    // Made levels live beside the store, in a folder of their own; a run without a place for
+    // the store keeps none.
+    made::Store::setFolder(prefsPath.empty() ? std::filesystem::path()
+                                             : prefsPath.parent_path() / "made_levels");
 
     m_localization.loadFolder(setup.dataDir / "text");
     // The menus keep the player's pick under UiLanguage::kKey; --lang only sets this run's.
