@@ -2,6 +2,7 @@
 #include "app/game_services.h"
 
 #include "menus/ui_language.h"
+#include "platform/render/font_stack.h"
 #include "session/made_levels.h"
 #include "platform/system/device_language.h"
 #include "platform/system/url_opener.h"
@@ -22,6 +23,7 @@ GameServices::GameServices(const Setup& setup) : m_resources(setup.dataDir) {
     made::Store::setFolder(prefsPath.empty() ? std::filesystem::path()
                                              : prefsPath.parent_path() / "made_levels");
 
+    lb::FontStack::preferFontsIn(setup.dataDir.string());
     m_localization.loadFolder(setup.dataDir / "text");
     // The menus keep the player's pick under UiLanguage::kKey; --lang only sets this run's.
     const std::string code = startLanguage(setup.lang, m_prefs.getString(UiLanguage::kKey, ""),
