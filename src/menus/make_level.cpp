@@ -90,7 +90,7 @@ void Make_level::start() {
     if (lb::GameObject* manager = lb::find("GameManager"))
         fader = lb::Ref<ScreenFader>(manager->getComponent<ScreenFader>());
     showStage(Stage::Pick);
-    showMessage(made::Store::folder().empty() ? "maker_not_stored" : "maker_pick_hint");
+    showMessage(made::Store::folder().empty() ? "ui_maker_not_stored" : "ui_maker_pick_hint");
     if (!s_pendingPhoto.empty()) {
         const std::string path = std::move(s_pendingPhoto);
         s_pendingPhoto.clear();
@@ -114,11 +114,11 @@ bool Make_level::pickPhoto(const std::string& path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
-        showMessage("maker_not_a_picture");
+        showMessage("ui_maker_not_a_picture");
         return false;
     }
     if (size > kMaxPhotoBytes) {
-        showMessage("maker_picture_too_large");
+        showMessage("ui_maker_picture_too_large");
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -132,10 +132,10 @@ bool Make_level::pickPhotoBytes(std::string_view bytes) {
     lb::DecodedPhoto decoded = lb::decodePhoto(bytes);
     switch (decoded.fault) {
         case lb::PhotoFault::None: break;
-        case lb::PhotoFault::NotAPicture: showMessage("maker_not_a_picture"); return false;
-        case lb::PhotoFault::Broken: showMessage("maker_broken_picture"); return false;
-        case lb::PhotoFault::TooSmall: showMessage("maker_picture_too_small"); return false;
-        case lb::PhotoFault::TooLarge: showMessage("maker_picture_too_large"); return false;
+        case lb::PhotoFault::NotAPicture: showMessage("ui_maker_not_a_picture"); return false;
+        case lb::PhotoFault::Broken: showMessage("ui_maker_broken_picture"); return false;
+        case lb::PhotoFault::TooSmall: showMessage("ui_maker_picture_too_small"); return false;
+        case lb::PhotoFault::TooLarge: showMessage("ui_maker_picture_too_large"); return false;
     }
     m_photo = std::move(decoded.pixels);
     m_boxes.clear();
@@ -151,7 +151,7 @@ bool Make_level::pickPhotoBytes(std::string_view bytes) {
         photo->setEnabled(true);
     }
     showStage(Stage::Crop);
-    showMessage("maker_crop_hint");
+    showMessage("ui_maker_crop_hint");
     applyCrop();
     return true;
 }
@@ -170,7 +170,7 @@ void Make_level::usePhoto() {
     if (m_stage != Stage::Crop || !m_photo) return;
     m_picture = lb::framePhoto(*m_photo, m_crop, kFrameW, kFrameH);
     if (!m_picture) {
-        showMessage("maker_broken_picture");
+        showMessage("ui_maker_broken_picture");
         return;
     }
     SDL_Surface* copy = SDL_DuplicateSurface(m_picture.get());
@@ -181,7 +181,7 @@ void Make_level::usePhoto() {
     // The full photo is no longer needed; a 50-megapixel one holds 200 MB.
     m_photo.reset();
     showStage(Stage::Mark);
-    showMessage("maker_mark_hint");
+    showMessage("ui_maker_mark_hint");
 }
 
 // --- pointer ----------------------------------------------------------------------------
@@ -228,7 +228,7 @@ void Make_level::onBeginDrag(const lb::PointerEvent& e) {
         return;
     }
     if (m_boxes.size() >= size_t(made::kBoxCount)) {
-        showMessage("maker_twelve_boxes");
+        showMessage("ui_maker_twelve_boxes");
         return;
     }
     m_boxes.push_back(boxFromCorners(m_pressAt, m_pressAt));
@@ -279,7 +279,7 @@ void Make_level::onEndDrag(const lb::PointerEvent& e) {
         }
         showMessage(f.message);
     } else if (grip == Grip::New) {
-        showMessage(m_boxes.size() == size_t(made::kBoxCount) ? "maker_name_hint" : "maker_name_hint");
+        showMessage(m_boxes.size() == size_t(made::kBoxCount) ? "ui_maker_name_hint" : "ui_maker_name_hint");
     }
     refreshBoxes();
     refreshTexts();
@@ -372,7 +372,7 @@ void Make_level::play() {
         return;
     }
     if (!made::Store::save(level, *m_picture)) {
-        showMessage("maker_not_stored");
+        showMessage("ui_maker_not_stored");
         return;
     }
     m_keptId = level.id;
@@ -415,8 +415,8 @@ void Make_level::showStage(Stage stage) {
 void Make_level::showMessage(const std::string& key) {
     m_messageKey = key;
     if (message) message->setText(term(key));
-    if (key.rfind("maker_", 0) == 0 && key != "maker_pick_hint" && key != "maker_crop_hint" &&
-        key != "maker_mark_hint" && key != "maker_name_hint")
+    if (key.rfind("ui_maker_", 0) == 0 && key != "ui_maker_pick_hint" && key != "ui_maker_crop_hint" &&
+        key != "ui_maker_mark_hint" && key != "ui_maker_name_hint")
         lb::log("maker: " + key);
 }
 
@@ -457,10 +457,10 @@ void Make_level::refreshTexts() {
     if (nameField) {
         const std::string name = m_selected >= 0 ? m_boxes[size_t(m_selected)].name : std::string();
         nameField->setText(m_selected >= 0 ? std::to_string(m_selected + 1) + ". " + name + "|"
-                                           : term("maker_select_box"));
+                                           : term("ui_maker_select_box"));
     }
     if (modeLabel) {
-        const char* key = m_textMode ? "maker_words" : "maker_pictures";
+        const char* key = m_textMode ? "ui_maker_words" : "ui_maker_pictures";
         // The caption keeps following the language, now with the other term.
         if (auto* localized = modeLabel->getComponent<LocalizedText>()) {
             localized->term = key;

@@ -84,7 +84,7 @@ void buildScene(lb::Scene&) {
     maker->counter = counter;
 
     maker->cropControls.emplace_back(
-        button(frame, "maker_use_photo", "maker_use_photo", 110, maker, &Make_level::usePhoto));
+        button(frame, "maker_use_photo", "ui_maker_use_photo", 110, maker, &Make_level::usePhoto));
 
     lb::Image* field = lb::ui::makeImage(frame, "maker_name_box", {360, 62}, {-770, 180},
                                          {1, 1, 1, 0.92f});
@@ -99,16 +99,16 @@ void buildScene(lb::Scene&) {
     maker->nameField = name;
     maker->markControls.emplace_back(&field->gameObject());
     maker->markControls.emplace_back(
-        button(frame, "maker_next", "maker_next", 110, maker, &Make_level::nextBox));
+        button(frame, "maker_next", "ui_maker_next", 110, maker, &Make_level::nextBox));
     maker->markControls.emplace_back(
-        button(frame, "maker_delete", "maker_delete", 40, maker, &Make_level::deleteSelected));
+        button(frame, "maker_delete", "ui_maker_delete", 40, maker, &Make_level::deleteSelected));
     lb::GameObject* mode =
-        button(frame, "maker_mode", "maker_words", -30, maker, &Make_level::toggleMode);
+        button(frame, "maker_mode", "ui_maker_words", -30, maker, &Make_level::toggleMode);
     maker->modeLabel = mode->child(0)->getComponent<lb::Text>();
     maker->markControls.emplace_back(mode);
     maker->markControls.emplace_back(
-        button(frame, "maker_play", "maker_play", -100, maker, &Make_level::play));
-    button(frame, "maker_back", "maker_back", -170, maker, &Make_level::back);
+        button(frame, "maker_play", "ui_maker_play", -100, maker, &Make_level::play));
+    button(frame, "maker_back", "ui_maker_back", -170, maker, &Make_level::back);
 
     lb::Image* messageBox = lb::ui::makeImage(frame, "maker_message_box", {1400, 84}, {190, -480},
                                               {0.0f, 0.0f, 0.0f, 0.6f});

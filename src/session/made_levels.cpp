@@ -72,40 +72,40 @@ constexpr int kPreviewW = 256, kPreviewH = 144, kItemSide = 150;
 }  // namespace
 
 Fault checkBox(const Box& box, const std::vector<Box>& others, int self) {
-    if (box.w < ll::kMinTouchSize || box.h < ll::kMinTouchSize) return {"maker_box_too_small"};
+    if (box.w < ll::kMinTouchSize || box.h < ll::kMinTouchSize) return {"ui_maker_box_too_small"};
     const ll::Rect r = rectOf(box);
     const ll::Rect inner{0, 0, ll::kPictureWidth - 2 * ll::kEdgeMargin,
                          ll::kPictureHeight - 2 * ll::kEdgeMargin};
-    if (!inner.contains(r)) return {"maker_box_outside"};
+    if (!inner.contains(r)) return {"ui_maker_box_outside"};
     for (const ll::Rect& ui : ll::kUiRects)
-        if (ui.intersects(r)) return {"maker_box_under_panel"};
+        if (ui.intersects(r)) return {"ui_maker_box_under_panel"};
     for (size_t j = 0; j < others.size(); ++j)
-        if (int(j) != self && rectOf(others[j]).intersects(r)) return {"maker_box_overlaps", int(j)};
+        if (int(j) != self && rectOf(others[j]).intersects(r)) return {"ui_maker_box_overlaps", int(j)};
     return {};
 }
 
 Fault checkName(std::string_view name, const std::vector<Box>& boxes, int self,
                 const std::string& lang) {
     const std::string t = trimmed(name);
-    if (t.empty()) return {"maker_name_empty", self};
+    if (t.empty()) return {"ui_maker_name_empty", self};
     if (t.size() > kMaxNameBytes || !validUtf8(t) || t.find('\n') != std::string::npos ||
         t.find('\r') != std::string::npos)
-        return {"maker_name_too_long", self};
+        return {"ui_maker_name_too_long", self};
     // The level shows names in lower case, in one line of the side panel at its smallest
     // readable size.
     const float width = lb::FontStack::shared()
                             .measure(lb::toLower(t), lb::fontFaceForLanguage(lang), ll::kPanelTextSize)
                             .x;
-    if (width > float(ll::kPanelTextWidth)) return {"maker_name_too_long", self};
+    if (width > float(ll::kPanelTextWidth)) return {"ui_maker_name_too_long", self};
     const std::string folded = lb::toLower(t);
     for (size_t j = 0; j < boxes.size(); ++j)
         if (int(j) != self && lb::toLower(trimmed(boxes[j].name)) == folded)
-            return {"maker_name_twice", self};
+            return {"ui_maker_name_twice", self};
     return {};
 }
 
 Fault checkLevel(const MadeLevel& level, const std::string& lang) {
-    if (level.boxes.size() != size_t(kBoxCount)) return {"maker_twelve_boxes"};
+    if (level.boxes.size() != size_t(kBoxCount)) return {"ui_maker_twelve_boxes"};
     for (size_t i = 0; i < level.boxes.size(); ++i) {
         Fault f = checkBox(level.boxes[i], level.boxes, int(i));
         if (f) {
@@ -117,7 +117,7 @@ Fault checkLevel(const MadeLevel& level, const std::string& lang) {
     }
     if (level.title.size() > kMaxTitleBytes || !validUtf8(level.title) ||
         level.title.find('\n') != std::string::npos)
-        return {"maker_name_too_long"};
+        return {"ui_maker_name_too_long"};
     return {};
 }
 
@@ -175,23 +175,23 @@ Fault parseMadeLevel(std::string_view manifest, std::string_view coordinates,
             }
         }
     }
-    if (format < 1) return {"import_missing_part"};
-    if (format > kFormatVersion) return {"import_newer_version"};
-    if (!validId(out.id) || (mode != "words" && mode != "pictures")) return {"import_missing_part"};
+    if (format < 1) return {"ui_import_missing_part"};
+    if (format > kFormatVersion) return {"ui_import_newer_version"};
+    if (!validId(out.id) || (mode != "words" && mode != "pictures")) return {"ui_import_missing_part"};
     out.textMode = mode == "words";
 
     const LevelFile file = parseLevelFile(coordinates);
     if (!file.faults.empty() || file.items.size() != size_t(kBoxCount) ||
         file.isTextItems != out.textMode)
-        return {"import_bad_boxes"};
+        return {"ui_import_bad_boxes"};
     std::vector<std::string> lines = splitKeepingEmpty(names, '\n');
     for (std::string& l : lines) std::erase(l, '\r');
-    if (lines.size() != size_t(kBoxCount) + 1) return {"import_bad_names"};
+    if (lines.size() != size_t(kBoxCount) + 1) return {"ui_import_bad_names"};
     out.title = lines[0];
     for (size_t i = 0; i < file.items.size(); ++i) {
         const LevelItemLine& item = file.items[i];
         if (out.textMode && item.term != "made_item_" + std::to_string(i + 1))
-            return {"import_bad_boxes"};
+            return {"ui_import_bad_boxes"};
         out.boxes.push_back({item.x, item.y, item.w, item.h, lines[i + 1]});
     }
     return {};

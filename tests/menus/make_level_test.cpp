@@ -175,9 +175,9 @@ TEST_F(MakerTest, RefusesPhotosItCannotUseWithAMessageAndKeepsNothing) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"notes.jpg", "maker_not_a_picture"},   {"cut.jpg", "maker_broken_picture"},
-        {"small.png", "maker_picture_too_small"}, {"huge.png", "maker_picture_too_large"},
-        {"missing.jpg", "maker_not_a_picture"},
+        {"notes.jpg", "ui_maker_not_a_picture"},   {"cut.jpg", "ui_maker_broken_picture"},
+        {"small.png", "ui_maker_picture_too_small"}, {"huge.png", "ui_maker_picture_too_large"},
+        {"missing.jpg", "ui_maker_not_a_picture"},
     };
     for (const Case& c : cases) {
         run("photo " + (folder / c.file).string());
@@ -197,10 +197,10 @@ TEST_F(MakerTest, RefusesBoxesAndNamesThatBreakTheRulesAndKeepsNothing) {
         int x, y, side;
         const char* message;
     } boxes[] = {
-        {300, 0, 20, "maker_box_too_small"},       // under the touch minimum
-        {40, 40, 100, "maker_box_overlaps"},       // over the lamp
-        {-770, 0, 100, "maker_box_under_panel"},   // under the side panel
-        {900, -510, 80, "maker_box_outside"},      // on the picture's edge
+        {300, 0, 20, "ui_maker_box_too_small"},       // under the touch minimum
+        {40, 40, 100, "ui_maker_box_overlaps"},       // over the lamp
+        {-770, 0, 100, "ui_maker_box_under_panel"},   // under the side panel
+        {900, -510, 80, "ui_maker_box_outside"},      // on the picture's edge
     };
     for (const Case& c : boxes) {
         markBox(c.x, c.y, c.side);
@@ -210,7 +210,7 @@ TEST_F(MakerTest, RefusesBoxesAndNamesThatBreakTheRulesAndKeepsNothing) {
     // Moving a box onto another puts it back where it was.
     markBox(300, 0);
     dragPicture(300, 0, 60, 0);
-    EXPECT_EQ(maker().messageKey(), "maker_box_overlaps");
+    EXPECT_EQ(maker().messageKey(), "ui_maker_box_overlaps");
     EXPECT_EQ(maker().madeBoxes()[1].x, 300);
     run("tap maker_delete");
     ASSERT_EQ(maker().madeBoxes().size(), 1u);
@@ -221,11 +221,11 @@ TEST_F(MakerTest, RefusesBoxesAndNamesThatBreakTheRulesAndKeepsNothing) {
         const char* name;
         const char* message;
     } names[] = {
-        {"", "maker_name_empty"},
-        {"   ", "maker_name_empty"},
-        {"LAMP", "maker_name_twice"},
-        {"a very long name that no side panel can show in one line", "maker_name_too_long"},
-        {"\xff\xfe", "maker_name_too_long"},
+        {"", "ui_maker_name_empty"},
+        {"   ", "ui_maker_name_empty"},
+        {"LAMP", "ui_maker_name_twice"},
+        {"a very long name that no side panel can show in one line", "ui_maker_name_too_long"},
+        {"\xff\xfe", "ui_maker_name_too_long"},
         {"chair", ""},
     };
     for (const Name& n : names)
@@ -243,7 +243,7 @@ TEST_F(MakerTest, RefusesBoxesAndNamesThatBreakTheRulesAndKeepsNothing) {
     EXPECT_EQ(maker().madeBoxes()[2].name, "");
     run("tap maker_play");
     EXPECT_EQ(app.engine().scenes().activeScene()->name(), "make_level");
-    EXPECT_EQ(maker().messageKey(), "maker_name_empty");
+    EXPECT_EQ(maker().messageKey(), "ui_maker_name_empty");
     EXPECT_EQ(maker().selected(), 2);
     EXPECT_TRUE(maker().keptId().empty());
     EXPECT_TRUE(storedNothing());
