@@ -209,7 +209,7 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
         const int stars =
-            starsFor(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
+            Level_Manager::getStars(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
     }
 
