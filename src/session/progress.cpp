@@ -6,8 +6,8 @@
 
 namespace progress {
 
-int recordWin(lb::Preferences& prefs, int level, int elapsed) {
-    return prefs.keepLowerInt(keys::levelScore(level), elapsed + 1);
+int recordWin(lb::Preferences& prefs, const std::string& scoreKey, int elapsed) {
+    return prefs.keepLowerInt(scoreKey, elapsed + 1);
 }
 
 void markReached(lb::Preferences& prefs, int level) {
