@@ -318,7 +318,7 @@ void Level::destroyItems(lb::Ref<lb::GameObject> item) {
     if (destroyed_count == kFindsToWin && !pause) {
         pause = true;
         const float limit = Level_Manager::getTimer();
-        const std::string key = keys::levelScore(Level_Manager::getIndex());
+        const std::string key = Level_Manager::scoreKey(Level_Manager::getIndex());
         lb::Preferences* prefs = lb::engine().preferences();
         const int stored =
             prefs ? prefs->getInt(key, static_cast<int>(limit)) : static_cast<int>(limit);
@@ -352,7 +352,7 @@ void Level::showBackgroundWin() {
         timeText->setText(timeText->text() + " \n" + Level_Manager::convertTime(t));
     }
     if (auto* bestText = componentOn<lb::Text>(win->child(4))) {
-        const int best = prefInt(keys::levelScore(Level_Manager::getIndex()).c_str(), 0);
+        const int best = prefInt(Level_Manager::scoreKey(Level_Manager::getIndex()).c_str(), 0);
         bestText->setText(bestText->text() + " \n" + Level_Manager::convertTime(best));
     }
 

@@ -32,6 +32,7 @@ std::vector<LevelSettings> planSequence(const Content& content, int count) {
             const std::vector<int>& places = content.themePlaces[size_t(t)];
             s.place = places.empty() ? -1 : places[size_t(uses[size_t(t)]++) % places.size()];
             s.textMode = s.number % 3 == 0;
+            s.seed = uint64_t(s.number);
             out.push_back(s);
             last = t;
         }
@@ -54,6 +55,32 @@ RegionBox regionBox(const Region& r) {
 
 Pose poseIn(Pose pose, RegionKind kind) {
     return pose == Pose::Lie && kind == RegionKind::Surface ? Pose::Stand : pose;
+}
+
+float depthScale(const RegionBox& r, float anchorY) {
+    if (r.kind != RegionKind::Ground || r.y1 <= r.y0) return 1.0f;
+    const float depth = std::clamp((anchorY - r.y0) / (r.y1 - r.y0), 0.0f, 1.0f);
+    // Nearer is larger: from 0.72 at the horizon to 1.22 at the front of the ground.
+    return 0.72f + 0.5f * depth;
+}
+
+std::string sizeFault(const Sprite& sprite, const Placement& p, Pose pose, SizeClass size,
+                      const Region& region) {
+    if (!sizeFits(size, region.kind))
+        return std::string("a ") + sizeClassName(size) + " thing is placed on a shelf, where "
+               "only things up to medium fit";
+    const RegionBox r = regionBox(region);
+    const float scale = depthScale(r, anchorOf(sprite, p, poseIn(pose, region.kind)).y);
+    const float drawn = float(std::max(sprite.boxW, sprite.boxH)) * p.scale;
+    const float at = drawn / scale;
+    // A little slack for the rounding of the layout file's numbers.
+    if (at < classSizeMin(size) - 0.5f || at > classSizeMax(size) + 0.5f)
+        return std::string("a ") + sizeClassName(size) + " thing is drawn " +
+               std::to_string(int(std::lround(drawn))) + " pixels long where its depth makes " +
+               std::to_string(int(std::lround(at))) + ", outside " +
+               std::to_string(int(classSizeMin(size))) + "-" +
+               std::to_string(int(classSizeMax(size))) + " for its size class";
+    return {};
 }
 
 Anchor anchorOf(const Sprite& sprite, const Placement& p, Pose pose) {
@@ -201,7 +228,7 @@ struct Spot {
 // A placement of the sprite in the region as its pose wants it. size is the longer side at
 // middle depth; far picks a depth towards the horizon (0: uniform).
 Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float lean, float far,
-            Rng& rng) {
+            Rng& rng, float maxDepth = 1.0f) {
     pose = poseIn(pose, r.kind);
     Spot spot;
     Placement p;
@@ -209,9 +236,8 @@ Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float le
     float scaleFactor = 1.0f;
     if (r.kind == RegionKind::Ground) {
         const float u = float(rng.uniform());
-        spot.depth = std::pow(u, 1.0f + 2.5f * far);
-        // Nearer is larger: from 0.72 at the horizon to 1.22 at the front of the ground.
-        scaleFactor = 0.72f + 0.5f * spot.depth;
+        spot.depth = std::pow(u, 1.0f + 2.5f * far) * maxDepth;
+        scaleFactor = depthScale(r, r.y0 + (r.y1 - r.y0) * spot.depth);
     } else if (r.kind == RegionKind::Surface) {
         scaleFactor = float(rng.range(0.85, 1.05));
     } else {
@@ -266,11 +292,11 @@ struct Homes {
     }
 };
 
-Homes homesOf(const Theme& theme, Pose pose) {
+Homes homesOf(const Theme& theme, Pose pose, SizeClass size) {
     Homes h;
     for (size_t i = 0; i < theme.regions.size(); ++i) {
         const Region& r = theme.regions[i];
-        if (!poseFits(pose, r.kind)) continue;
+        if (!poseFits(pose, r.kind) || !sizeFits(size, r.kind)) continue;
         // A shelf counts as a band a third of the picture high: things are put on shelves and
         // counters about as often as on the floor, as people keep them.
         const float w = (r.x1 - r.x0) * (r.kind == RegionKind::Surface ? 0.35f
@@ -280,6 +306,22 @@ Homes homesOf(const Theme& theme, Pose pose) {
         h.total += w;
     }
     return h;
+}
+
+// An item is never drawn smaller than kMinItemSize, however tiny and far back: the scale
+// grows to it, and the placement is made again with the base where it was.
+void keepFindable(const Sprite& s, Spot& spot, Pose pose, const RegionBox& r, SizeClass size) {
+    const float drawn = float(std::max(s.boxW, s.boxH)) * spot.place.scale;
+    if (drawn >= kMinItemSize) return;
+    pose = poseIn(pose, r.kind);
+    const Anchor before = anchorOf(s, spot.place, pose);
+    Placement p = spot.place;
+    p.scale = s.scaleFor(std::min(kMinItemSize, classSizeMax(size) * depthScale(r, before.y)));
+    if (pose == Pose::Stand) {
+        p.cy = 0;
+        p.cy = before.y - placedBox(s, p).y1;
+    }
+    spot.place = quantized(p);
 }
 
 float overlapShare(const Box& a, const Box& b) {
@@ -294,8 +336,10 @@ float overlapShare(const Box& a, const Box& b) {
 LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     LevelPlan plan;
     plan.settings = settings;
-    Rng rng(hashText("level") ^ (uint64_t(settings.number) * 0x9e3779b97f4a7c15ull));
+    Rng rng(hashText("level") ^ (settings.seed * 0x9e3779b97f4a7c15ull));
     const Difficulty diff = difficultyOf(settings.number);
+    // Things shrink as levels rise; the size classes keep their order at every level.
+    const float levelFactor = diff.targetSize / kMediumTargetSize;
     const int W = ll::kPictureWidth, H = ll::kPictureHeight;
     const int t = settings.theme;
     const Theme& theme = content.themes[size_t(t)];
@@ -304,8 +348,9 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     };
     auto poseOfEmoji = [&](int e) { return content.emoji[size_t(e)].pose; };
 
-    // Items: from the theme first, then from every theme, never two a player could confuse,
-    // and only what this picture has a place for.
+    // Items: from the theme's items first, then from its clutter, never two a player could
+    // confuse, and only what this picture has a place for. Only the theme's own lists: a level
+    // must not change when another theme is added or grows.
     auto choose = [&](const std::vector<int>& from) {
         for (int e : candidatesFrom(from, rng)) {
             if (int(plan.targets.size()) == kItemsPerLevel) return;
@@ -317,14 +362,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         }
     };
     choose(content.items[size_t(t)]);
-    if (int(plan.targets.size()) < kItemsPerLevel) {
-        std::vector<int> all;
-        for (const std::vector<int>& items : content.items)
-            all.insert(all.end(), items.begin(), items.end());
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        choose(all);
-    }
+    if (int(plan.targets.size()) < kItemsPerLevel) choose(content.clutter[size_t(t)]);
 
     // Decoys: the rest of the theme that nobody could take for an item.
     auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& out) {
@@ -359,7 +397,8 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         const int e = plan.targets[size_t(k)];
         const Sprite& s = spriteOf(content, e);
         const Pose pose = poseOfEmoji(e);
-        const Homes homes = homesOf(theme, pose);
+        const SizeClass sizeClass = content.sizeIn(t, e);
+        const Homes homes = homesOf(theme, pose, sizeClass);
         float best = -1;
         Spot bestSpot;
         int bestRegion = -1;
@@ -368,8 +407,9 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             const int region = homes.pick(rng);
             if (region < 0) break;
             const RegionBox r = regionBox(theme.regions[size_t(region)]);
-            const float size = diff.targetSize * float(rng.range(0.92, 1.08));
-            const Spot spot = spotIn(s, pose, r, size, diff.targetAngle, diff.depth, rng);
+            const float size = classSize(sizeClass) * levelFactor * float(rng.range(0.92, 1.08));
+            Spot spot = spotIn(s, pose, r, size, diff.targetAngle, diff.depth, rng);
+            keepFindable(s, spot, pose, r, sizeClass);
             ItemArea a = touchArea(s, spot.place);
             if (!areaAllowed(a, areas, 12)) continue;
             float nearest = 600;
@@ -423,10 +463,13 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             p.emoji = scenery[rng.below(uint32_t(scenery.size()))];
             if (copies[p.emoji] >= kMaxCopies) continue;
             p.region = grounds[rng.below(uint32_t(grounds.size()))];
-            RegionBox r = regionBox(theme.regions[size_t(p.region)]);
-            r.y1 = r.y0 + (r.y1 - r.y0) * 0.12f;  // just below the horizon
+            const RegionBox r = regionBox(theme.regions[size_t(p.region)]);
             const Sprite& s = spriteOf(content, p.emoji);
-            Spot spot = spotIn(s, Pose::Stand, r, float(rng.range(220, 320)), 3, 0, rng);
+            // Imposing, but within its class, just below the horizon.
+            const SizeClass sizeClass = content.sizeIn(t, p.emoji);
+            const float size = std::min(classSize(sizeClass) * float(rng.range(1.6, 2.4)),
+                                        classSizeMax(sizeClass) * 0.95f);
+            Spot spot = spotIn(s, Pose::Stand, r, size, 3, 0, rng, 0.12f);
             p.place = spot.place;
             p.role = Role::Scenery;
             p.shadow = ShadowKind::Contact;
@@ -454,13 +497,14 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         const int e = slots[i].first;
         const Sprite& s = spriteOf(content, e);
         const Pose pose = poseOfEmoji(e);
-        const Homes homes = homesOf(theme, pose);
+        const SizeClass sizeClass = content.sizeIn(t, e);
+        const Homes homes = homesOf(theme, pose, sizeClass);
         const int tries = slots[i].second == 0 ? 64 : 16;
         for (int attempt = 0; attempt < tries; ++attempt) {
             const int region = homes.pick(rng);
             if (region < 0) break;
             const RegionBox r = regionBox(theme.regions[size_t(region)]);
-            const float size = std::max(48.0f, diff.targetSize * float(rng.range(0.8, 1.3)));
+            const float size = classSize(sizeClass) * levelFactor * float(rng.range(0.85, 1.2));
             const Spot spot = spotIn(s, pose, r, size, diff.targetAngle, 0, rng);
             Piece p;
             p.emoji = e;

@@ -44,6 +44,13 @@ constexpr Kind kLayerKinds[] = {
 
 constexpr const char* kRegionNames[] = {"sky", "wall", "water", "shelf", "ground"};
 constexpr const char* kPoseNames[] = {"stand", "lie", "fly", "hang", "swim"};
+constexpr const char* kSizeNames[] = {"tiny", "small", "medium", "large", "huge"};
+// Nominal longer sides, and the band around them. The steps are gentler than life (a tractor is
+// not two hundred teeth long here): every item must stay findable and tappable, and a tooth
+// still reads as smaller than a laptop, a laptop than a bed, a bed than a tractor.
+constexpr float kClassSizes[] = {58, 80, 104, 136, 178};
+constexpr float kClassMin[] = {26, 36, 48, 64, 84};
+constexpr float kClassMax[] = {96, 132, 176, 240, 460};
 
 bool parseColor(std::string_view t, Color& c) {
     if (t.size() != 7 || t[0] != '#') return false;
@@ -91,6 +98,35 @@ bool poseFits(Pose pose, RegionKind kind) {
     return false;
 }
 
+const char* sizeClassName(SizeClass size) {
+    return kSizeNames[int(size)];
+}
+bool sizeClassOf(std::string_view name, SizeClass& size) {
+    for (int k = 0; k < kSizeClassCount; ++k)
+        if (name == kSizeNames[k]) {
+            size = SizeClass(k);
+            return true;
+        }
+    return false;
+}
+float classSize(SizeClass size) {
+    return kClassSizes[int(size)];
+}
+float classSizeMin(SizeClass size) {
+    return kClassMin[int(size)];
+}
+float classSizeMax(SizeClass size) {
+    return kClassMax[int(size)];
+}
+bool sizeFits(SizeClass size, RegionKind kind) {
+    return kind != RegionKind::Surface || size <= SizeClass::Medium;
+}
+
+SizeClass sizeOf(const SizeTable& sizes, std::string_view emoji) {
+    auto it = sizes.find(stripVariation(emoji));
+    return it == sizes.end() ? SizeClass::Small : it->second;
+}
+
 const char* regionName(RegionKind kind) {
     return kRegionNames[int(kind)];
 }
@@ -118,7 +154,7 @@ const char* layerSignature(std::string_view kind) {
 }
 
 std::vector<Theme> parseThemes(std::string_view text, const std::string& fileName,
-                               Problems& problems, PoseTable* poses) {
+                               Problems& problems, PoseTable* poses, SizeTable* sizes) {
     std::vector<Theme> themes;
     bool open = false;
     std::vector<std::string> lines = split(text, '\n');
@@ -166,6 +202,22 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
                 const std::string e = stripVariation(w[k]);
                 if (poses && !poses->emplace(e, Pose(pose)).second)
                     problem(i, e + " has a pose already");
+            }
+            continue;
+        }
+        if (head == "size") {
+            std::vector<std::string> w = words(rest);
+            SizeClass size;
+            if (w.empty() || !sizeClassOf(w[0], size)) {
+                problem(i, "expected \"size <tiny|small|medium|large|huge> <emoji>...\"");
+                continue;
+            }
+            for (size_t k = 1; k < w.size(); ++k) {
+                const std::string e = stripVariation(w[k]);
+                std::map<std::string, SizeClass>* table = open ? &themes.back().sizes : sizes;
+                if (table && !table->emplace(e, size).second)
+                    problem(i, e + " has a size class already" +
+                                   (open ? " in theme " + themes.back().id : std::string()));
             }
             continue;
         }
