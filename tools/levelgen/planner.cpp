@@ -107,6 +107,14 @@ std::string placementFault(const Sprite& sprite, const Placement& p, Pose pose,
     if (region.kind == RegionKind::Surface) {
         if (std::abs(a.y - r.y0) > kSurfaceSlack)
             return "rests at " + at + ", off the shelf line at y " + num(r.y0);
+    } else if (region.kind == RegionKind::Line) {
+        // Things hang from a line by their top.
+        const float top = placedBox(sprite, p).y0;
+        const float cordY = lineHeightAt(region, a.x / float(ll::kPictureWidth)) *
+                            float(ll::kPictureHeight);
+        if (std::abs(top + kLineGrip - cordY) > kSurfaceSlack)
+            return "hangs with its top at " + num(a.x) + "," + num(top) + ", off its line at y " +
+                   num(cordY);
     } else if (a.y < r.y0 - kSurfaceSlack || a.y > r.y1 + kSurfaceSlack) {
         return "rests at " + at + ", outside its " + std::string(regionName(r.kind));
     }
@@ -205,7 +213,9 @@ int cover(Coverage& c, const Sprite& s, const Piece& piece, bool commit) {
 // Draw order: sky, water and wall first, then the shelves from the top down, then the ground
 // from the horizon forward, and the foreground props last.
 float orderKey(RegionKind kind, float y) {
-    return float(int(kind)) * 10000.0f + y;
+    // Lines and branches with what hangs on them go with the walls, in front of the sky.
+    constexpr float kRank[] = {0, 1, 2, 3, 4, 1};
+    return kRank[int(kind)] * 10000.0f + y;
 }
 constexpr float kPropKey = 100000.0f;
 
@@ -232,7 +242,9 @@ Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float le
     pose = poseIn(pose, r.kind);
     Spot spot;
     Placement p;
-    p.cx = float(rng.range(r.x0, r.x1));
+    p.cx = r.kind == RegionKind::Line ? float(rng.range(r.x0 + 0.04 * (r.x1 - r.x0),
+                                                        r.x1 - 0.04 * (r.x1 - r.x0)))
+                                      : float(rng.range(r.x0, r.x1));
     float scaleFactor = 1.0f;
     if (r.kind == RegionKind::Ground) {
         const float u = float(rng.uniform());
@@ -250,7 +262,16 @@ Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float le
         case Pose::Hang: p.angle = float(rng.range(-4, 4)); break;
         default: p.angle = float(rng.range(-lean, lean)); break;
     }
-    if (pose == Pose::Stand) {
+    if (r.kind == RegionKind::Line) {
+        // Pinned to the cord: its top a few pixels above the line, so the line crosses it.
+        Region line{RegionKind::Line, r.x0 / ll::kPictureWidth, r.y0 / ll::kPictureHeight,
+                    r.x1 / ll::kPictureWidth, r.y1 / ll::kPictureHeight};
+        const float cordY = lineHeightAt(line, p.cx / ll::kPictureWidth) * ll::kPictureHeight;
+        p.cy = 0;
+        p.cy = cordY - kLineGrip - placedBox(s, p).y0;
+        p = quantized(p);
+        spot.key = orderKey(r.kind, p.cy);
+    } else if (pose == Pose::Stand) {
         const float baseY = r.kind == RegionKind::Surface
                                 ? r.y0 + float(rng.range(0, 1.5))
                                 : r.y0 + (r.y1 - r.y0) * spot.depth;
@@ -300,6 +321,7 @@ Homes homesOf(const Theme& theme, Pose pose, SizeClass size) {
         // A shelf counts as a band a third of the picture high: things are put on shelves and
         // counters about as often as on the floor, as people keep them.
         const float w = (r.x1 - r.x0) * (r.kind == RegionKind::Surface ? 0.35f
+                                         : r.kind == RegionKind::Line  ? 0.25f
                                                                        : std::max(0.1f, r.y1 - r.y0));
         h.regions.push_back(int(i));
         h.weights.push_back(w);

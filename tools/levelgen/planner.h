@@ -94,6 +94,8 @@ Anchor anchorOf(const Sprite& sprite, const Placement& p, Pose pose);
 // lie on its surface (within kSurfaceSlack pixels) or in its ground area, upright within
 // kStandTilt; others must have their anchor inside their region.
 inline constexpr float kSurfaceSlack = 3.0f;
+// A thing hanging from a line has its top this many pixels above the cord.
+inline constexpr float kLineGrip = 4.0f;
 std::string placementFault(const Sprite& sprite, const Placement& p, Pose pose,
                            const Region& region);
 

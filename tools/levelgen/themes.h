@@ -28,7 +28,9 @@ struct Layer {
 // The kinds of place a backdrop offers. A surface is a line things stand on (a shelf, a
 // counter, a table top); ground is an area seen in depth, its top the horizon; sky, wall and
 // water are areas things fly, hang or swim in.
-enum class RegionKind { Sky, Wall, Water, Surface, Ground };
+// A line is a cord or a branch things hang from outdoors (a washing line, a lantern string, a
+// bough): y0 is its height at its ends, y1 at its lowest, in the middle.
+enum class RegionKind { Sky, Wall, Water, Surface, Ground, Line };
 
 // A region of a backdrop in fractions of the picture (x of the width, y of the height from the
 // top). A surface has y0 == y1: the line a standing item's base rests on.
@@ -56,6 +58,9 @@ float classSizeMin(SizeClass size);
 float classSizeMax(SizeClass size);
 // Large and huge things do not fit on a shelf, a counter or a table: they stand on the ground.
 bool sizeFits(SizeClass size, RegionKind kind);
+
+// The height of a line region's cord at x (fractions of the picture), sagging between its ends.
+float lineHeightAt(const Region& line, float x);
 
 // Whether a pose may go in a kind of region.
 bool poseFits(Pose pose, RegionKind kind);

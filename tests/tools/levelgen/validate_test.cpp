@@ -223,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                        return "item " + w[1] + " " + w[2] +
                               ": a thing that is to stand is placed in a sky region";
                    }},
+        LayoutCase{"HangingItemInTheOutdoorSky",
+                   [](std::vector<std::string>& lines) {
+                       // Level 1 is outdoors: its hanging things are on a line; one is moved
+                       // to hang from nothing.
+                       const Region* sky = nullptr;
+                       const int r = regionOf(lines, RegionKind::Sky, &sky);
+                       for (size_t i = 1; i < lines.size(); ++i) {
+                           std::vector<std::string> w = words(lines[i]);
+                           if (w.size() != 11 || w[0] != "item") continue;
+                           const int e = content->find(w[2]);
+                           if (e < 0 || content->emoji[size_t(e)].pose != Pose::Hang) continue;
+                           w[3] = std::to_string(r);
+                           lines[i] = join(w);
+                           return "item " + w[1] + " " + w[2] +
+                                  ": a thing that is to hang is placed in a sky region";
+                       }
+                       return std::string("level 1 has no hanging item");
+                   }},
         LayoutCase{"FourthCopyOfADecoy",
                    [](std::vector<std::string>& lines) {
                        // Drawn first, behind everything, so they hide no item.
@@ -270,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::vector<std::string>& lines) {
                        const size_t i = firstLine(lines, "item");
                        std::vector<std::string> w = words(lines[i]);
-                       w[4] = std::to_string(std::stof(w[4]) + 200.0f);
+                       // 200 pixels towards the middle, so it stays inside the picture.
+                       const float x = std::stof(w[4]);
+                       w[4] = std::to_string(x + (x > 960 ? -200.0f : 200.0f));
                        lines[i] = join(w);
                        return "item " + w[1] + " is drawn at";
                    }}),
