@@ -207,12 +207,12 @@ lb::Routine Select_level::initializeCor() {
         item->child(1)->getComponent<lb::Text>()->setText(
             std::to_string(i) + ". " + lb::toUpper(Level_Manager::getLevelName(i)));
 
-        const int32_t shown = prefs.getInt(keys::levelScore(i), 0);
+        const int32_t shown = prefs.getInt(Level_Manager::scoreKey(i), 0);
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
 
         const int32_t rated =
-            prefs.getInt(keys::levelScore(i), static_cast<int32_t>(Level_Manager::getTimer()));
+            prefs.getInt(Level_Manager::scoreKey(i), static_cast<int32_t>(Level_Manager::getTimer()));
         const int stars = starsFor(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
