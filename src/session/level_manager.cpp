@@ -13,6 +13,7 @@
 #include "platform/text/localization.h"
 #include "session/made_levels.h"
 #include "session/preference_keys.h"
+#include "session/progress.h"
 
 int Level_Manager::index = 1;
 int Level_Manager::lastMusic = 0;
@@ -100,7 +101,7 @@ lb::Resources::Availability Level_Manager::requestPreview(int n) {
 
 void Level_Manager::unlockNextLevel() {
     if (lb::Preferences* prefs = lb::engine().preferences())
-        prefs->setInt(keys::levelLock(index + 1), 0);
+        progress::markReached(*prefs, index + 1);
     // The player is likely to go on: the next level's files come while the stars come in.
     if (hasNextLevel()) requestLevel(index + 1);
     if (index + 1 > getCountLevels()) lb::log("game completed!");
