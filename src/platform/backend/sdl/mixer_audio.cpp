@@ -335,8 +335,8 @@ VoiceId MixerAudio::start(const VoiceStart& request) {
     // one waits for the device: its playback can be asked for before either is there (see
     // startNeedsDevice). Anything else has been told the device is there.
     if (!data) return 0;  // decoded by another backend
-    Voice voice{-1, request.clip, false, request.volume, request.loop, request.kind,
-                request.source};
+    Voice voice{-1,           request.clip, false,         request.volume,
+                request.loop, request.kind, request.source};
     if (!data->streamed() && !data->chunk() && !data->decoding()) {
         cannotDecode(*request.clip);
         return 0;
@@ -417,10 +417,10 @@ MixerAudio::Voice* MixerAudio::find(VoiceId voice) {
     const auto it = m_voices.find(voice);
     if (it == m_voices.end()) return nullptr;
     Voice& v = it->second;
-    if (v.channel == kStream)
-        return m_streamVoice == voice && mix().PlayingMusic() ? &v : nullptr;
+    if (v.channel == kStream) return m_streamVoice == voice && mix().PlayingMusic() ? &v : nullptr;
     if (v.channel < 0) return &v;  // waiting for its samples
-    if (m_owner[static_cast<size_t>(v.channel)] != voice || !mix().Playing(v.channel)) return nullptr;
+    if (m_owner[static_cast<size_t>(v.channel)] != voice || !mix().Playing(v.channel))
+        return nullptr;
     return &v;
 }
 

@@ -9,11 +9,12 @@
 namespace lb {
 
 // Every SDL2_mixer function the backend calls, named once.
-#define LB_MIXER_FUNCTIONS(X)                                                                   \
-    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(LoadWAV_RW) X(FreeChunk)            \
-    X(AllocateChannels) X(Volume) X(PlayChannelTimed) X(HaltChannel) X(Pause) X(Resume)           \
-    X(Playing) X(Paused) X(LoadMUS) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(PauseMusic)          \
-    X(ResumeMusic) X(PausedMusic) X(PlayingMusic) X(VolumeMusic)
+#define LB_MIXER_FUNCTIONS(X)                                                                      \
+    X(Init)                                                                                        \
+    X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(LoadWAV_RW) X(FreeChunk) X(AllocateChannels) \
+        X(Volume) X(PlayChannelTimed) X(HaltChannel) X(Pause) X(Resume) X(Playing) X(Paused)       \
+            X(LoadMUS) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(PauseMusic) X(ResumeMusic)         \
+                X(PausedMusic) X(PlayingMusic) X(VolumeMusic)
 
 struct MixerLibrary {
 #define LB_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
