@@ -67,9 +67,13 @@ TEST_F(SelectLevelTest, BuildsOneEntryPerFrameBehindTheLoadingBar) {
     EXPECT_FALSE(select().loading_line->parent()->activeSelf());
     EXPECT_TRUE(select().scroll_view->activeSelf());
     EXPECT_TRUE(select().scrollBar->activeSelf());
-    // 170 per entry, less half a screen's height at this screen's factor.
+    // 170 per entry, less half a screen's height at this screen's factor; below the 315 the
+    // "My levels" title (110) and the entry that opens the maker (170), no level made yet.
+    EXPECT_EQ(content().childCount(), 317);
+    EXPECT_NE(h.find("make_your_own"), nullptr);
     EXPECT_FLOAT_EQ(content().transform().sizeDelta().y,
-                    170.0f * 315.0f - 540.0f * Level_Manager::degreeScreenResolution);
+                    170.0f * 315.0f + 110.0f + 170.0f -
+                        540.0f * Level_Manager::degreeScreenResolution);
     EXPECT_EQ(content().transform().sizeDelta().x, 0.0f);
 }
 
@@ -219,7 +223,8 @@ TEST_F(SelectLevelTest, StarBoundsFallOnWholeStoredValues) {
         int stored, stars;
     } cases[] = {{74000, 3},  {74001, 2},  {110000, 2}, {110001, 1},
                  {156000, 1}, {156001, 0}, {200000, 0}, {1, 3}};
-    for (const Case& c : cases) EXPECT_EQ(Select_level::starsFor(c.stored), c.stars) << c.stored;
+    for (const Case& c : cases)
+        EXPECT_EQ(Level_Manager::getStars(c.stored), c.stars) << c.stored;
 }
 
 // 315 previews held at once would be some 70 MiB: an entry far beyond the view lets its

@@ -23,15 +23,31 @@ int fontFaceForLanguage(std::string_view code) {
     return kLatinFace;
 }
 
+namespace {
+std::string& dataFont() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void FontStack::preferFontsIn(const std::string& dataDir) {
+    dataFont() = dataDir + "/fonts/NotoSansCJK-Regular.ttc";
+}
+
 const std::string& FontStack::fontPath() {
     static const std::string path = [] {
+<<<<<<< HEAD
         const char* candidates[] = {
+=======
+        const std::string candidates[] = {
+            dataFont(),
+>>>>>>> main
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         };
-        for (const char* c : candidates)
-            if (std::filesystem::exists(c)) return std::string(c);
-        return std::string(candidates[0]);
+        for (const std::string& c : candidates)
+            if (!c.empty() && std::filesystem::exists(c)) return c;
+        return candidates[1];
     }();
     return path;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +16,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace lb {
+
+// SQLite's handles, each let go by its own function.
+struct SqliteClose {
+    void operator()(sqlite3* db) const;
+};
+struct SqliteFinalize {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteDatabase = std::unique_ptr<sqlite3, SqliteClose>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 
 // Reads always come from memory. Writes change memory at once and reach the file at the next
 // flush, which the main loop calls once at the end of every frame: all writes of a frame go in
@@ -65,6 +77,8 @@ public:
     float getFloat(std::string_view key, float def) const;
     std::string getString(std::string_view key, std::string_view def) const;
     bool hasKey(std::string_view key) const;
+    // One key with its type and value; nothing when the key is missing.
+    std::optional<Entry> find(std::string_view key) const;
     // Every key with its type and value, sorted by key.
     std::vector<Entry> entries() const;
 
@@ -73,12 +87,28 @@ public:
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+    // For values that only ever get better (a best time, 0 for a level reached): writes value
+    // under key unless the store already holds a lower int there, and answers what the key holds
+    // afterwards. The comparison is made against the file, inside the transaction that writes
+    // the key, never against this copy's memory: of two copies of the game (two windows, or two
+    // browser tabs over one store) writing the same key, the lower value stays whatever the
+    // order, and a copy that read the store before the other's write never undoes it. The write
+    // itself goes with the frame's flush like every other one; if that fails it is decided
+    // again, against the file as it is then, at every later flush. The answer already counts a
+    // lower value the file holds right now.
+    int keepLowerInt(std::string_view key, int value);
     // Deletes every key, in memory now and in the file at the next flush.
     void deleteAll();
 
     // Commits every change since the last flush in one transaction; nothing to do when there
     // is no change.
     void flush();
+    // Reads the file again after it was replaced on purpose (the browser takes in a newer copy
+    // another tab wrote): memory becomes what the file holds, with this run's changes that are
+    // not written yet laid on top (keepLowerInt ones decided against the file's values), and
+    // those are written at once. Without such changes nothing is written. False when the file
+    // cannot be opened: memory is left as it was and the next flush tries again.
+    bool reload();
     // Transactions committed to the file so far: the browser copies the file to lasting
     // storage after each frame that made one.
     uint64_t commits() const { return m_commits; }
@@ -87,30 +117,40 @@ private:
     using Values = std::map<std::string, Value, std::less<>>;
 
     void set(std::string_view key, Value value);
-    // Opens m_path and reads it into loaded; moves an unreadable file aside. A file that reads
-    // but can never be written goes aside too, its keys carried into the new store (carried is
-    // then set: they are not in the new file yet). On failure returns false with the reason in
-    // error and leaves no connection.
+    // Opens m_path and reads it into loaded, in steps: the folder, the file, recovery (an
+    // unreadable file is moved aside; one that reads but can never be written goes aside too,
+    // its keys carried into the new store, and carried is then set: they are not in the new file
+    // yet), the file's settings, the write statements. On failure returns false with the reason
+    // in error and leaves no connection.
     bool connect(Values& loaded, std::string& error, bool* carried = nullptr);
     void disconnect();
     // Reads the file without writing anything next to it; false when that fails too.
     bool readOnly(Values& loaded) const;
     bool isStillAtPath() const;
     bool writePending(std::string& error);
+    // The int the open file holds under key, read now; false when there is none (or no file).
+    bool storedInt(std::string_view key, int32_t& out) const;
+    // Memory after reading the file again: the file's keys, with this run's unwritten changes
+    // on top. keepUnknown keeps, and marks for writing, keys only memory has (the file was lost
+    // under us); otherwise memory takes the file's word for every key this run did not change.
+    void mergeFile(Values loaded, bool keepUnknown);
     void noteWriteFailure(const std::string& error);
 
     std::filesystem::path m_path;
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_upsert = nullptr;
-    sqlite3_stmt* m_erase = nullptr;
+    // Declared before the statements: they are finalized before the file is closed.
+    SqliteDatabase m_db;
+    SqliteStatement m_upsert;
+    SqliteStatement m_erase;
     // Identity of the open file, to notice it being deleted or replaced behind our back.
     uint64_t m_fileDevice = 0;
     uint64_t m_fileInode = 0;
 
     Values m_values;
     std::set<std::string, std::less<>> m_dirty;  // keys changed or deleted since the last flush
-    bool m_clearPending = false;                 // deleteAll since the last flush
-    bool m_writeFailing = false;                 // reported once; cleared by the next success
+    // keepLowerInt values not written yet: each is compared with the file when it is written.
+    std::map<std::string, int32_t, std::less<>> m_lowerPending;
+    bool m_clearPending = false;  // deleteAll since the last flush
+    bool m_writeFailing = false;  // reported once; cleared by the next success
     uint64_t m_commits = 0;
 };
 

@@ -29,6 +29,9 @@ public:
         // Where the window's size, place and fullscreen state are remembered; none when null.
         // A run with a size or fullscreen asked for keeps its window out of the store.
         Preferences* windowStore = nullptr;
+        // Sleeps to hold the target frame rate; off where the host sets the pace (the page's
+        // animation frames, which a sleep would block).
+        bool holdFrameRate = true;
         // Reads --size WxH and --fullscreen; other arguments are left alone.
         static Options parse(int argc, char** argv);
     };
@@ -46,7 +49,8 @@ public:
 
     // Loads the scene and runs frames until quit; returns the process exit code.
     int run(const std::string& firstScene);
-    // One frame (events, step, draw, present, cap); false once quit was asked for.
+    // One frame (events, step, draw, present, cap unless the host paces); false once quit was
+    // asked for.
     bool runFrame();
     // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
     void stepFrame(float dt);
@@ -63,6 +67,8 @@ private:
     uint64_t m_lastCounter = 0;
     bool m_hidden = false;
     bool m_unfocused = false;
+    // Video was started and stopped again: SDL offered only a driver that shows nothing.
+    bool m_noDisplay = false;
     WindowState m_windowState;
     // When the current frame should end at the target frame rate.
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();
