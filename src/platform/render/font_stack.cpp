@@ -36,12 +36,8 @@ void FontStack::preferFontsIn(const std::string& dataDir) {
 
 const std::string& FontStack::fontPath() {
     static const std::string path = [] {
-<<<<<<< HEAD
-        const char* candidates[] = {
-=======
         const std::string candidates[] = {
             dataFont(),
->>>>>>> main
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         };

@@ -41,7 +41,6 @@ public:
     static FontStack& shared();
     // Path of the font collection in use (the CJK collection, or a fallback).
     static const std::string& fontPath();
-<<<<<<< HEAD
     // Where each face slot comes from. Without one (natively) every slot is the collection's
     // face of that number and the Latin slot is its face 0. The browser's page cuts its faces
     // per language and fetches a CJK face when its language is first shown.
@@ -52,11 +51,9 @@ public:
     // notice through generation().
     void reopenFaces();
     uint64_t generation() const { return m_generation; }
-=======
     // A data folder that carries its own font (the page's copy, cut to the characters of the
     // game's texts) is read before the system's fonts. Before the first text is drawn.
     static void preferFontsIn(const std::string& dataDir);
->>>>>>> main
 
     // Size in pixels of a line of text; {0, lineHeight} for an empty string.
     Vec2 measure(std::string_view text, int face, int pixelSize);
