@@ -70,6 +70,7 @@ struct Difficulty {
     float maxCover;     // the planner keeps each item at least 1 - maxCover visible
     int props;          // foreground props
     float depth;        // 0: items anywhere in depth; towards 1: mostly far back
+    int companions;     // items given a decoy of their own colour or shape beside them
 };
 Difficulty difficultyOf(int level);
 

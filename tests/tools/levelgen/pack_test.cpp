@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "content.h"
+#include "fairness.h"
 #include "level_plan.h"
 #include "pack_builder.h"
 #include "planner.h"
+#include "render.h"
 
 namespace levelgen {
 namespace {
@@ -78,6 +80,51 @@ TEST_F(RealContent, ItemsShrinkAndClutterGrowsWithTheLevel) {
     EXPECT_LT(hard.maxCover, 0.2f);
     EXPECT_LT(easy.props, hard.props);  // more cover
     EXPECT_LT(easy.depth, hard.depth);  // and items farther back
+}
+
+// Hidden among its like, and fairly: from level 1 some items have a decoy of their own colour or
+// shape right beside them; from level 4 some are partly behind a nearer thing; and still every
+// level passes the same checks as the whole pack (80 % visible, touch size, no look-alikes).
+TEST_F(RealContent, ItemsSitAmongTheirLikeAndAreTuckedOnlyAsFarAsFair) {
+    ASSERT_TRUE(loaded);
+    int tucked = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const LevelSettings& settings = plan[size_t(n - 1)];
+        const LevelPlan level = planLevel(*content, settings);
+        int besideTheirLike = 0;
+        for (const Piece& item : level.pieces) {
+            if (item.item < 1) continue;
+            const Box ib = placedBox(content->emoji[size_t(item.emoji)].sprite, item.place);
+            for (const Piece& d : level.pieces) {
+                if (d.item != 0 || d.role != Role::Decoy || content->likeness(item.emoji, d.emoji) >= 1)
+                    continue;
+                const Box db = placedBox(content->emoji[size_t(d.emoji)].sprite, d.place);
+                const float reach = 0.3f * (ib.x1 - ib.x0);
+                if (db.x0 < ib.x1 + reach && db.x1 > ib.x0 - reach && db.y0 < ib.y1 + reach &&
+                    db.y1 > ib.y0 - reach) {
+                    ++besideTheirLike;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(besideTheirLike, 2) << "level " << n;
+        Problems problems;
+        const RenderedLevel rendered = renderLevel(*content, level, false, false);
+        checkPlan(*content, level, rendered, "levels/" + std::to_string(n) + "/coordinates.txt",
+                  problems);
+        for (const Problem& p : problems) ADD_FAILURE() << p.text();
+        for (size_t i = 0; i < rendered.itemPixels.size(); ++i) {
+            const bool hidden = rendered.visiblePixels[i] < rendered.itemPixels[i];
+            if (n < 4) {
+                EXPECT_FALSE(hidden) << "level " << n << " item " << i + 1;
+            } else {
+                tucked += hidden;
+                EXPECT_GE(10 * rendered.visiblePixels[i], 9 * rendered.itemPixels[i] - 9)
+                    << "level " << n << " item " << i + 1 << ": more than a tenth hidden";
+            }
+        }
+    }
+    EXPECT_GE(tucked, 7) << "levels 4 to 10 tuck at least one item a level on average";
 }
 
 // The data with one more theme, in a temporary copy of the data folder.
