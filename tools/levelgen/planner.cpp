@@ -350,6 +350,11 @@ void keepFindable(const Sprite& s, Spot& spot, Pose pose, const RegionBox& r, Si
     spot.place = quantized(p);
 }
 
+std::vector<int> listOf(const std::vector<int>& list, int length) {
+    if (length < 0 || length >= int(list.size())) return list;
+    return std::vector<int>(list.begin(), list.begin() + length);
+}
+
 float overlapShare(const Box& a, const Box& b) {
     const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
     const float h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
@@ -387,8 +392,14 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             if (!clash) plan.targets.push_back(e);
         }
     };
-    choose(content.items[size_t(t)]);
-    if (int(plan.targets.size()) < kItemsPerLevel) choose(content.clutter[size_t(t)]);
+    // A recorded level uses each list as long as it was when the level was recorded: what a
+    // theme gains later (appended) is for later levels only.
+    const std::vector<int> items = listOf(content.items[size_t(t)], settings.lists[0]);
+    const std::vector<int> clutter = listOf(content.clutter[size_t(t)], settings.lists[1]);
+    const std::vector<int> sceneryList = listOf(content.scenery[size_t(t)], settings.lists[2]);
+    const std::vector<int> propList = listOf(content.props[size_t(t)], settings.lists[3]);
+    choose(items);
+    if (int(plan.targets.size()) < kItemsPerLevel) choose(clutter);
 
     // Decoys: the rest of the theme that nobody could take for an item.
     auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& out) {
@@ -399,10 +410,10 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         }
     };
     std::vector<int> pool, scenery, props;
-    unlikeTargets(content.items[size_t(t)], pool);
-    unlikeTargets(content.clutter[size_t(t)], pool);
-    unlikeTargets(content.scenery[size_t(t)], scenery);
-    for (int e : content.props[size_t(t)]) {
+    unlikeTargets(items, pool);
+    unlikeTargets(clutter, pool);
+    unlikeTargets(sceneryList, scenery);
+    for (int e : propList) {
         bool clash = false;
         for (int o : plan.targets) clash = clash || content.confusable(e, o);
         if (!clash) props.push_back(e);
