@@ -24,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/render_system.h"
 #include "platform/text/localization.h"
+#include "scenes/another_tab_scene.h"
 #include "scenes/level_scene.h"
 #include "scenes/select_level_scene.h"
 #include "scenes/start_menu_scene.h"
@@ -113,6 +114,7 @@ void registerGameScenes(lb::SceneManager& scenes) {
     registerSelectLevelScene(scenes);
     registerLevelScene(scenes);
     registerUiDemoScene(scenes);
+    registerAnotherTabScene(scenes);
 }
 
 std::string firstScene(const lb::SceneManager& scenes, const Options& options) {
