@@ -95,7 +95,8 @@ struct Walker {
                 clip = clip ? intersect(*clip, r) : r;
                 if (clip->w <= 0.0f || clip->h <= 0.0f) return;  // nothing below can show
             }
-            if (auto* b = o.getComponent<BoundedByRect>(); b && b->enabled() && o.transform().isRect()) {
+            if (auto* b = o.getComponent<BoundedByRect>();
+                b && b->enabled() && o.transform().isRect()) {
                 const Reach reach = branchReach(o, clip);
                 if (reach == Reach::Far) {
                     b->seenFar();
@@ -330,27 +331,15 @@ void RenderSystem::rasterizeFrame() {
 
     // What changed since the last frame. The software renderer's surface keeps its pixels
     // after a present, so the changes are drawn straight onto it. Other renderers need not
-    // keep them, so the frame is kept in a texture of its own and copied out; a frame that
-    // changes all over is drawn straight to the screen instead (copying it out as well would
-    // only add a screen's work to the intro's busiest frames), and the next one that changes
-    // only in parts draws the texture whole again first.
-    const bool inTexture = m_keepFrame && (!m_software || m_keepInTexture);
-    std::vector<PixelRect> regions{screenPx};
-    if (m_keepFrame && m_haveLastFrame && m_lastScreen == screenPx)
-        regions = damageBetween(m_lastFrame, drawn, screenPx);
-    m_lastFrame = std::move(drawn);
-    m_lastScreen = screenPx;
-    m_haveLastFrame = m_keepFrame;
-    const bool changedAllOver = regions.size() == 1 && regions.front() == screenPx;
-    bool target = false;
-    if (inTexture && !changedAllOver) target = useFrameTarget(screenPx);
-    // Where the last frame's pixels do not stand (a new surface, a texture not yet drawn, a
-    // renderer without targets), this one is drawn whole.
-    if (!m_frameValid || (inTexture && !target)) regions = {screenPx};
-    const bool whole = regions.size() == 1 && regions.front() == screenPx;
-    m_screenChanged = !regions.empty();
-    // Where the kept picture now stands: on the surface, in the texture, or nowhere.
-    m_frameValid = m_keepFrame && (inTexture ? target : true);
+    // keep them, so the frame is kept in a texture of its own and copied out (frame_keeper.h).
+    const FrameKeeper::Keep keep =
+        (!m_software || m_keepInTexture) ? FrameKeeper::Keep::Texture : FrameKeeper::Keep::Surface;
+    FrameKeeper::Plan plan = m_keeper.plan(std::move(drawn), screenPx, keep);
+    if (plan.intoTexture && !useFrameTarget(screenPx)) m_keeper.textureRefused(plan);
+    const bool target = plan.intoTexture;
+    const std::vector<PixelRect>& regions = plan.regions;
+    const bool whole = plan.whole;
+    m_screenChanged = plan.screenChanged();
     if (whole) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         if (!covered) {
@@ -375,14 +364,15 @@ void RenderSystem::rasterizeFrame() {
                 m_pixelsDrawn += static_cast<double>(r.area());
             }
             for (size_t i = 0; i < m_frameQuads.size(); ++i)
-                if (!overlap(m_lastFrame[firstDrawn + i].area, r).empty())
+                if (!overlap(m_keeper.lastFrame()[firstDrawn + i].area, r).empty())
                     drawQuad(*m_frameQuads[i], &region);
         }
     }
     if (target) {
         SDL_SetRenderTarget(m_renderer, nullptr);
         SDL_RenderSetClipRect(m_renderer, nullptr);
-        // Nothing changed: the screen shows the kept picture already, and is not presented.
+        // What was drawn into the kept picture goes to the screen (a frame that changes
+        // nothing never binds it: see FrameKeeper::plan).
         if (m_screenChanged) {
             SDL_SetTextureBlendMode(m_frameTarget, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(m_renderer, m_frameTarget, nullptr, nullptr);
@@ -395,8 +385,7 @@ void RenderSystem::rasterizeFrame() {
 }
 
 void RenderSystem::setKeepFrame(bool on) {
-    m_keepFrame = on;
-    invalidateFrame();
+    m_keeper.setKeepFrame(on);
     if (!on) dropFrameTarget();
 }
 
@@ -426,7 +415,7 @@ void RenderSystem::dropFrameTarget() {
     if (m_frameTarget) SDL_DestroyTexture(m_frameTarget);
     m_frameTarget = nullptr;
     m_frameTargetFailed = false;
-    if (m_keepFrame && (!m_software || m_keepInTexture)) m_frameValid = false;
+    if (m_keeper.keepFrame() && (!m_software || m_keepInTexture)) m_keeper.invalidate();
 }
 
 DrawnQuad RenderSystem::describe(const DrawQuad& q, bool& bigStretch) const {
@@ -453,8 +442,8 @@ DrawnQuad RenderSystem::describe(const DrawQuad& q, bool& bigStretch) const {
         const SDL_Rect c = clipPixels(q.clip);
         area = overlap(area, {c.x, c.y, c.w, c.h});
     }
-    d.area = overlap(area, {0, 0, static_cast<int>(m_list.screen().w),
-                            static_cast<int>(m_list.screen().h)});
+    d.area = overlap(
+        area, {0, 0, static_cast<int>(m_list.screen().w), static_cast<int>(m_list.screen().h)});
     if (channel(q.color.a) == 0) d.area = {};  // drawQuad draws nothing
     // The software renderer stretches a copy cut by a clip from a source cut to match, which
     // samples it a little differently than the whole copy: a stretched picture is drawn again
@@ -528,8 +517,7 @@ void RenderSystem::forgetUnusedStretches() {
     std::erase_if(m_stretched, [&](const auto& entry) {
         const Stretched& s = entry.second;
         if (s.lastFrame + kKeepFrames >= m_framesRendered) return false;
-        if (s.copy)
-            m_stretchedBytes -= static_cast<size_t>(s.copy->width()) * s.copy->height() * 4;
+        if (s.copy) m_stretchedBytes -= static_cast<size_t>(s.copy->width()) * s.copy->height() * 4;
         return true;
     });
 }

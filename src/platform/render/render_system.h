@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_damage.h"
+#include "platform/render/frame_keeper.h"
 #include "platform/render/overlay.h"
 
 struct SDL_Renderer;
@@ -60,7 +61,7 @@ public:
     void setKeepInTexture(bool on);
     // The next frame is drawn whole: the screen's pixels were lost or changed behind our back
     // (a new window surface after a resize, a reset render device).
-    void invalidateFrame() { m_frameValid = false; }
+    void invalidateFrame() { m_keeper.invalidate(); }
     // Whether the last frame put anything new on the screen. When it did not, the screen
     // shows that frame already: presenting it again would copy the same pixels once more.
     bool screenChanged() const { return m_screenChanged; }
@@ -120,14 +121,9 @@ private:
     size_t m_stretchedBytes = 0;
     bool m_software = false;
     SDL_Renderer* m_infoFor = nullptr;
-    // What the last frame drew, in order, for finding what changed.
-    bool m_keepFrame = true;
+    // What the last frame drew, for finding what changed, and where its pixels stand.
+    FrameKeeper m_keeper;
     bool m_keepInTexture = false;
-    // The last frame's draws are known, and its pixels stand where the next frame is drawn.
-    bool m_haveLastFrame = false;
-    bool m_frameValid = false;
-    std::vector<DrawnQuad> m_lastFrame;
-    PixelRect m_lastScreen;
     std::vector<const DrawQuad*> m_frameQuads;
     const DrawQuad* m_keptQuad = nullptr;
     SDL_Texture* m_frameTarget = nullptr;  // the kept frame, off the software renderer
