@@ -2,6 +2,7 @@
 #include "menus/store_notice.h"
 
 #include "menus/localized_text.h"
+#include "platform/core/game_object.h"
 #include "platform/core/routine.h"
 
 const char* StoreNotice::termFor(lb::StoreTrouble trouble) {

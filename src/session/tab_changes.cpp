@@ -1,0 +1,104 @@
+// Merging one tab's changes onto the store another tab wrote.
+#include "session/tab_changes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "session/progress.h"
+
+namespace progress {
+
+namespace {
+
+using Entry = lb::Preferences::Entry;
+
+// "level_<n><suffix>" with n a plain decimal number: its n, else 0.
+int levelOf(const std::string& key, const std::string& suffix) {
+    const std::string prefix = "level_";
+    if (key.size() <= prefix.size() + suffix.size() || key.compare(0, prefix.size(), prefix) != 0 ||
+        key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string digits = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 6 || digits[0] == '0') return 0;
+    for (const char c : digits)
+        if (c < '0' || c > '9') return 0;
+    return std::atoi(digits.c_str());
+}
+
+void write(lb::Preferences& store, const Entry& e) {
+    if (e.type == lb::Preferences::Type::Int) {
+        const int32_t v = std::get<int32_t>(e.value);
+        if (const int level = levelOf(e.key, "_score"); level > 0 && v > 0) {
+            recordWin(store, level, v - 1);
+            return;
+        }
+        if (const int level = levelOf(e.key, "_lock"); level > 0 && v == 0) {
+            markReached(store, level);
+            return;
+        }
+        store.setInt(e.key, v);
+    } else if (e.type == lb::Preferences::Type::Float) {
+        store.setFloat(e.key, std::get<float>(e.value));
+    } else {
+        store.setString(e.key, std::get<std::string>(e.value));
+    }
+}
+
+std::vector<Entry> entriesOf(const std::string& file) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return {};
+    lb::Preferences copy;
+    copy.open(file);
+    return copy.entries();
+}
+
+}  // namespace
+
+void reapplyChanges(lb::Preferences& store, const std::vector<Entry>& base,
+                    const std::vector<Entry>& mine) {
+    std::map<std::string, const Entry*> was;
+    for (const Entry& e : base) was.emplace(e.key, &e);
+    std::set<std::string> now;
+    for (const Entry& e : mine) now.insert(e.key);
+    bool reset = false;
+    for (const Entry& e : base) reset = reset || now.count(e.key) == 0;
+    if (reset) store.deleteAll();
+    for (const Entry& e : mine) {
+        const auto it = was.find(e.key);
+        if (!reset && it != was.end() && it->second->type == e.type && it->second->value == e.value)
+            continue;
+        write(store, e);
+    }
+}
+
+void takeInOtherCopy(lb::Preferences& store, const std::string& base, const std::string& theirs) {
+    store.flush();
+    const std::vector<Entry> mine = store.entries();
+    std::vector<Entry> before = entriesOf(base);
+    std::error_code ec;
+    std::filesystem::rename(theirs, store.path(), ec);
+    if (ec) {
+        lb::log("preferences: cannot take in the other tab's store: " + ec.message());
+        return;
+    }
+    const std::filesystem::path path = store.path();
+    store.open(path);
+    // The other copy was unreadable (and went aside): nothing of this tab's is to be dropped.
+    if (store.entries().empty()) before.clear();
+    reapplyChanges(store, before, mine);
+    store.flush();
+    lb::log("preferences: another tab wrote the store; took its " +
+            std::to_string(store.entries().size()) + " keys in with this tab's changes");
+}
+
+bool hasWin(const lb::Preferences& store) {
+    for (const Entry& e : store.entries())
+        if (levelOf(e.key, "_score") > 0) return true;
+    return false;
+}
+
+}  // namespace progress
