@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
     // later read works); 'none' (no IndexedDB in this browser: nothing will be kept).
     state: 'starting',
     files: {},
+    merges: [],
     owned: false,
     release: null,
     channel: null,
@@ -61,6 +62,7 @@ mergeInto(LibraryManager.library, {
       return L.files[path] || (L.files[path] = {
         known: false, generation: undefined, writer: undefined, base: null,
         dirty: false, writing: 0, attempts: 0, failing: false, timer: 0, delay: 0, committedAt: 0,
+        absorbed: {}, resave: false,
       });
     },
     // Files SQLite makes and removes within one commit are never kept.
@@ -190,10 +192,38 @@ mergeInto(LibraryManager.library, {
     // already knows in another version goes to the game to lay its changes on.
     takeIn: function (records, first) {
       var L = LBLasting;
+      var mains = {};
+      var journals = [];
       records.forEach(function (r) {
+        var hash = r.path.indexOf('#');
+        if (hash < 0) mains[r.path] = r;
+        else journals.push({ key: r.path, path: r.path.slice(0, hash), value: r.value });
+      });
+      // A journal another tab left (its browser was killed before the checked write landed):
+      // built on the stored version, it is the newer file; built on an older one, it is merged.
+      var merges = [];
+      journals.forEach(function (j) {
+        if (!L.isFileRecord(j.value) || j.value.writer === L.tab) return;
+        var f = L.file(j.path);
+        f.absorbed[j.key] = true;
+        var m = mains[j.path];
+        var base = j.value.base;
+        var onStored = m ? !m.journal && base && base.generation === m.value.generation && base.writer === m.value.writer
+                         : !base;
+        if (onStored) {
+          mains[j.path] = { path: j.path, journal: true, value: {
+            timestamp: j.value.timestamp, mode: j.value.mode, contents: j.value.contents,
+            generation: m && m.value.generation, writer: m && m.value.writer } };
+        } else {
+          merges.push({ path: j.path, base: j.value.baseContents || null, theirs: j.value.contents });
+        }
+        f.resave = true;
+      });
+      Object.keys(mains).forEach(function (path) {
+        var r = mains[path];
         if (!L.isFileRecord(r.value)) return;
         var f = L.file(r.path);
-        if (!first && L.sameRecord(f, r.value)) return;
+        if (!first && L.sameRecord(f, r.value) && !r.journal) return;
         var contents = new Uint8Array(r.value.contents);
         var exists = FS.analyzePath(r.path).exists;
         if (!first && (exists || f.known)) {
@@ -216,27 +246,54 @@ mergeInto(LibraryManager.library, {
         }
         FS.writeFile(r.path, contents);
       });
+      L.merges = L.merges.concat(merges);
+      if (!first) L.finishTakingIn();
+    },
+    // Once the game has its store open: journals of other tabs merged, and files that took one
+    // in written back.
+    finishTakingIn: function () {
+      var L = LBLasting;
+      var merges = L.merges;
+      L.merges = [];
+      merges.forEach(function (m) {
+        if (FS.analyzePath(m.path).exists) L.merge(m.path, m.base, m.theirs);
+      });
+      for (var path in L.files) {
+        var f = L.files[path];
+        if (f.resave && FS.analyzePath(path).exists) {
+          f.resave = false;
+          L.save(path);
+        }
+      }
+    },
+    // Hands the game two versions of a file to lay this tab's changes on; false when it has no
+    // way to merge that file.
+    merge: function (path, base, theirs) {
+      var L = LBLasting;
+      FS.mkdirTree('/tmp/lasting');
+      var basePath = '/tmp/lasting/base';
+      var theirsPath = '/tmp/lasting/theirs';
+      if (base) FS.writeFile(basePath, new Uint8Array(base));
+      else if (FS.analyzePath(basePath).exists) FS.unlink(basePath);
+      FS.writeFile(theirsPath, new Uint8Array(theirs));
+      var p = L.cString(path), b = L.cString(basePath), t = L.cString(theirsPath);
+      var handled = _lb_lasting_conflict(p, b, t);
+      _free(p); _free(b); _free(t);
+      return handled;
     },
     // Another version of a file than this tab's: the game lays this tab's changes on it, or,
     // for a file the game has no way to merge, this tab's copy goes aside and theirs is taken.
     conflict: function (path, f, value) {
       var L = LBLasting;
       var theirs = new Uint8Array(value.contents);
-      FS.mkdirTree('/tmp/lasting');
-      var basePath = '/tmp/lasting/base';
-      var theirsPath = '/tmp/lasting/theirs';
-      if (f.base) FS.writeFile(basePath, f.base);
-      else if (FS.analyzePath(basePath).exists) FS.unlink(basePath);
-      FS.writeFile(theirsPath, theirs);
+      var base = f.base;
       f.known = true;
       f.generation = value.generation;
       f.writer = value.writer;
       f.base = theirs;
       // Clean until the game's merge, if it changed anything, saves again.
       f.dirty = false;
-      var p = L.cString(path), b = L.cString(basePath), t = L.cString(theirsPath);
-      var handled = _lb_lasting_conflict(p, b, t);
-      _free(p); _free(b); _free(t);
+      var handled = L.merge(path, base, theirs);
       if (handled) return;
       if (FS.analyzePath(path).exists) {
         var aside = path + '.mine-' + L.stamp();
@@ -244,7 +301,7 @@ mergeInto(LibraryManager.library, {
         L.log('lasting storage: another tab wrote ' + path + '; kept this tab\'s copy as ' + aside);
         L.save(aside);
       }
-      FS.rename(theirsPath, path);
+      FS.rename('/tmp/lasting/theirs', path);
     },
 
     // Writes one file now, in this task: one transaction that checks the record is still the
@@ -302,6 +359,26 @@ mergeInto(LibraryManager.library, {
         if (err) return ended(err);
         var tx, finish;
         var outcome = 'written';
+        var journalKey = path + '#' + L.tab;
+        try {
+          // First, at once and unchecked, under a key only this tab writes: committed without
+          // waiting for the page, it holds the change from a few milliseconds after the frame
+          // that made it. The checked write below replaces it.
+          var jtx = L.transaction(db, 'readwrite');
+          jtx.objectStore(L.storeName).put({
+            timestamp: new Date(), mode: mode, contents: bytes, writer: L.tab,
+            base: f.known ? { generation: f.generation, writer: f.writer } : null, baseContents: f.base,
+          }, journalKey);
+          if (jtx.commit) jtx.commit();
+          jtx.onabort = function () {
+            L.log('lasting storage: the quick copy of ' + path + ' did not land (' + L.describe(jtx.error) + ')');
+          };
+        } catch (e) {
+          if (e.name === 'InvalidStateError') {
+            if (L.db === db) L.db = null;
+            return ended(e);
+          }
+        }
         try {
           tx = L.transaction(db, 'readwrite');
           finish = L.watch(tx, function (e) { ended(e, outcome); });
@@ -325,6 +402,13 @@ mergeInto(LibraryManager.library, {
               f.writer = next.writer;
               f.base = bytes;
             };
+            // In the same transaction: the journals this write carries are done with.
+            store.delete(journalKey);
+            var absorbed = Object.keys(f.absorbed);
+            absorbed.forEach(function (key) { store.delete(key); });
+            tx.addEventListener('complete', function () {
+              absorbed.forEach(function (key) { delete f.absorbed[key]; });
+            });
           };
         } catch (e) {
           // The connection went (site data cleared, the browser closing it): open it again.
@@ -568,7 +652,9 @@ mergeInto(LibraryManager.library, {
   },
   lb_lasting_save_new__deps: ['$LBLasting'],
   lb_lasting_save_new: function () {
-    if (LBLasting.state === 'ready') LBLasting.saveNew();
+    if (LBLasting.state !== 'ready') return;
+    LBLasting.finishTakingIn();
+    LBLasting.saveNew();
   },
   lb_lasting_trouble_now__deps: ['$LBLasting'],
   lb_lasting_trouble_now: function () {

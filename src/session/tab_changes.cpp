@@ -79,14 +79,15 @@ void takeInOtherCopy(lb::Preferences& store, const std::string& base, const std:
     store.flush();
     const std::vector<Entry> mine = store.entries();
     std::vector<Entry> before = entriesOf(base);
-    std::error_code ec;
-    std::filesystem::rename(theirs, store.path(), ec);
-    if (ec) {
-        lb::log("preferences: cannot take in the other tab's store: " + ec.message());
-        return;
-    }
     const std::filesystem::path path = store.path();
+    // Let go of the file first: a connection kept over a file swapped under it would read the
+    // new file through the old one's journal.
+    store.close();
+    std::error_code ec;
+    std::filesystem::rename(theirs, path, ec);
+    if (ec) lb::log("preferences: cannot take in the other tab's store: " + ec.message());
     store.open(path);
+    if (ec) return;
     // The other copy was unreadable (and went aside): nothing of this tab's is to be dropped.
     if (store.entries().empty()) before.clear();
     reapplyChanges(store, before, mine);

@@ -346,6 +346,12 @@ bool Preferences::open(const fs::path& file) {
     return true;
 }
 
+void Preferences::close() {
+    flush();
+    disconnect();
+    m_path.clear();
+}
+
 bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
     std::error_code ec;
     const fs::file_status status = fs::status(m_path, ec);
