@@ -2,10 +2,17 @@
 #include "menus/select_level.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "audio/audio_intro_controller.h"
 #include "menus/item_level.h"
+#include "menus/localized_text.h"
+#include "menus/make_level.h"
+#include "platform/core/scene.h"
+#include "platform/text/localization.h"
+#include "platform/ui/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -15,7 +22,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
 #include "session/level_manager.h"
+#include "session/level_share.h"
+#include "session/made_levels.h"
 #include "session/preference_keys.h"
 
 void Select_level::start() {
@@ -27,6 +37,64 @@ void Select_level::start() {
         s_fetchFailedPending = false;
         showFetchFailed();
     }
+    if (!s_pendingNotice.empty()) {
+        showNotice(s_pendingNotice);
+        s_pendingNotice.clear();
+    }
+}
+
+void Select_level::showNotice(const std::string& text) {
+    if (!message_notice) return;
+    if (auto* line = message_notice->child(0) ? message_notice->child(0)->getComponent<lb::Text>()
+                                              : nullptr)
+        line->setText(text);
+    message_notice->setActive(true);
+    ++m_noticeShows;
+    startRoutine(hideNotice_Cor());
+}
+
+lb::Routine Select_level::hideNotice_Cor() {
+    const int shown = m_noticeShows;
+    co_await lb::seconds(5.0f);
+    if (shown == m_noticeShows && message_notice) message_notice->setActive(false);
+}
+
+static std::string termText(const std::string& key) {
+    lb::Localization* loc = lb::engine().localization();
+    return loc ? loc->text(key) : key;
+}
+
+static std::string currentLanguage() {
+    lb::Localization* loc = lb::engine().localization();
+    return loc ? loc->currentCode() : "en";
+}
+
+void Select_level::takeFile(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    if (lb::toLower(ext) == made::kShareExtension) {
+        const made::Imported in = made::importLevelFile(path, currentLanguage());
+        if (in.fault) {
+            showNotice(termText(in.fault.message));
+            return;
+        }
+        // The list is built again with the new level under "My levels".
+        noteForNextList(termText("ui_import_done"));
+        lb::loadScene("select_level");
+        return;
+    }
+    Make_level::setPendingPhoto(path);
+    if (fader) fader->fadeState = FadeState::In;
+    lb::loadScene("make_level");
+}
+
+void Select_level::shareLevel(const std::string& id) {
+    const std::optional<made::MadeLevel> level = made::Store::load(id);
+    const std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    if (!level || !made::exportLevelTo(id, file)) {
+        showNotice(termText("ui_maker_not_stored"));
+        return;
+    }
+    showNotice(termText("ui_maker_exported") + " " + file.string());
 }
 
 void Select_level::showFetchFailed() {
@@ -41,6 +109,13 @@ lb::Routine Select_level::hideFetchFailed_Cor() {
     co_await lb::seconds(4.0f);
     // A later failure keeps the line up for its own four seconds.
     if (shown == m_messageShows && message_fetch_failed) message_fetch_failed->setActive(false);
+}
+
+// The entry's title follows the language (the pack's entries are rebuilt with the list).
+static LocalizedText* item_caption(lb::GameObject& entry) {
+    lb::GameObject* title = entry.child(1);
+    LocalizedText* localized = title->getComponent<LocalizedText>();
+    return localized ? localized : title->addComponent<LocalizedText>();
 }
 
 static void setPreview(lb::GameObject& entry, int level) {
@@ -74,6 +149,7 @@ lb::Routine Select_level::waitingPreviews_Cor() {
 }
 
 void Select_level::update() {
+    for (const std::string& path : lb::Input::filesDropped()) takeFile(path);
     // No guard against repeated presses: each starts its own wait, the first to end loads.
     if (lb::Input::backKeyDown()) {
         fader->fadeState = FadeState::In;
@@ -131,12 +207,12 @@ lb::Routine Select_level::initializeCor() {
         item->child(1)->getComponent<lb::Text>()->setText(
             std::to_string(i) + ". " + lb::toUpper(Level_Manager::getLevelName(i)));
 
-        const int32_t shown = prefs.getInt(keys::levelScore(i), 0);
+        const int32_t shown = prefs.getInt(Level_Manager::scoreKey(i), 0);
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
 
         const int32_t rated =
-            prefs.getInt(keys::levelScore(i), static_cast<int32_t>(Level_Manager::getTimer()));
+            prefs.getInt(Level_Manager::scoreKey(i), static_cast<int32_t>(Level_Manager::getTimer()));
         const int stars = starsFor(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
@@ -154,12 +230,86 @@ lb::Routine Select_level::initializeCor() {
         ++i;
     }
 
+    y = appendMadeEntries(x, y);
+
     loading_line->parent()->setActive(false);
     scroll_content->transform().setSizeDelta(
         {0.0f, -(Level_Manager::degreeScreenResolution * 540.0f + static_cast<float>(y))});
     scroll_view->setActive(true);
     scrollBar->setActive(true);
     setScrollPosition();
+}
+
+int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
+    lb::Preferences& prefs = *lb::engine().preferences();
+    lb::GameObject* content = scroll_content.get();
+    auto entry = [&](const std::string& name) {
+        lb::GameObject* item = lb::instantiate(level_item_prefab, lb::Vec3{}, 0.0f);
+        item->setParent(content, true);
+        item->setName(name);
+        item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
+        item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
+        item->child(6)->setActive(false);
+        y -= 170;
+        return item;
+    };
+
+    lb::Text* title = lb::ui::makeText(content, "my_levels_title", "", {1200, 100}, {}, 56,
+                                       {1, 1, 1, 1});
+    lb::ui::place(title->gameObject(), {0.0f, 1.0f}, {1200, 100}, {}, {0.0f, 1.0f});
+    title->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
+    title->alignment = lb::TextAnchor::MiddleCenter;
+    title->effect = lb::TextEffect::Outline;
+    title->effectColor = {0.2f, 0.12f, 0.05f, 0.8f};
+    title->raycastTarget = false;
+    LocalizedText* heading = title->gameObject().addComponent<LocalizedText>();
+    heading->term = "ui_my_levels";
+    heading->upperCase = true;
+    heading->refresh();
+    y -= 110;
+
+    int n = 0;
+    for (const made::MadeLevel& level : made::Store::list()) {
+        lb::GameObject* item = entry("made_level_" + std::to_string(++n));
+        const lb::Sprite preview = lb::Sprite::load(made::Store::previewPath(level.id).string());
+        if (preview) {
+            lb::Image* image = item->child(0)->getComponent<lb::Image>();
+            image->setOverrideSprite(preview);
+            image->setEnabled(true);
+        }
+        Item_level* tap = item->getComponent<Item_level>();
+        tap->madeLevel = level.id;
+        item->child(1)->getComponent<lb::Text>()->setText(lb::toUpper(level.title));
+        const std::string key = made::scoreKey(level.id);
+        const int32_t shown = prefs.getInt(key, 0);
+        item->child(2)->child(0)->getComponent<lb::Text>()->setText(
+            shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
+        const int stars =
+            starsFor(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
+        for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
+
+        // 7: passes the level on as one file.
+        lb::Button* share = lb::ui::makeButton(item, "share", "", {190, 70}, {});
+        lb::ui::place(share->gameObject(), {1.0f, 0.5f}, {190, 70}, {-110.0f, -40.0f});
+        if (lb::GameObject* label = share->gameObject().child(0)) {
+            LocalizedText* caption = label->addComponent<LocalizedText>();
+            caption->term = "ui_maker_export";
+            caption->refresh();
+            if (auto* text = label->getComponent<lb::Text>()) text->fontSize = 34;
+        }
+        share->onClick.add(*this, [self = lb::Ref<Select_level>(this), id = level.id] {
+            if (self) self->shareLevel(id);
+        });
+    }
+
+    lb::GameObject* maker = entry("make_your_own");
+    maker->getComponent<Item_level>()->opensMaker = true;
+    maker->child(2)->setActive(false);
+    LocalizedText* caption = item_caption(*maker);
+    caption->term = "ui_make_your_own";
+    caption->upperCase = true;
+    caption->refresh();
+    return y;
 }
 
 void Select_level::setScrollPosition() {

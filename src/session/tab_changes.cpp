@@ -1,7 +1,6 @@
 // Merging one tab's changes onto the store another tab wrote.
 #include "session/tab_changes.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,28 +15,27 @@ namespace {
 
 using Entry = lb::Preferences::Entry;
 
-// "level_<n><suffix>" with n a plain decimal number: its n, else 0.
-int levelOf(const std::string& key, const std::string& suffix) {
-    const std::string prefix = "level_";
-    if (key.size() <= prefix.size() + suffix.size() || key.compare(0, prefix.size(), prefix) != 0 ||
-        key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
-    const std::string digits = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
-    if (digits.empty() || digits.size() > 6 || digits[0] == '0') return 0;
-    for (const char c : digits)
-        if (c < '0' || c > '9') return 0;
-    return std::atoi(digits.c_str());
+bool endsWith(const std::string& key, const std::string& suffix) {
+    return key.size() > suffix.size() &&
+           key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A level's best time or its mark as reached: "level_<n>_..." of the pack, "custom_<id>_..." of
+// a made level.
+bool isProgressKey(const std::string& key, const std::string& suffix) {
+    return endsWith(key, suffix) && (key.rfind("level_", 0) == 0 || key.rfind("custom_", 0) == 0);
 }
 
 void write(lb::Preferences& store, const Entry& e) {
     if (e.type == lb::Preferences::Type::Int) {
         const int32_t v = std::get<int32_t>(e.value);
-        if (const int level = levelOf(e.key, "_score"); level > 0 && v > 0) {
-            recordWin(store, level, v - 1);
+        // The same rule as a win: the better of both stays, and a level reached stays reached.
+        if (isProgressKey(e.key, "_score") && v > 0) {
+            recordWin(store, e.key, v - 1);
             return;
         }
-        if (const int level = levelOf(e.key, "_lock"); level > 0 && v == 0) {
-            markReached(store, level);
+        if (isProgressKey(e.key, "_lock") && v == 0) {
+            store.keepLowerInt(e.key, 0);
             return;
         }
         store.setInt(e.key, v);
@@ -98,7 +96,7 @@ void takeInOtherCopy(lb::Preferences& store, const std::string& base, const std:
 
 bool hasWin(const lb::Preferences& store) {
     for (const Entry& e : store.entries())
-        if (levelOf(e.key, "_score") > 0) return true;
+        if (isProgressKey(e.key, "_score")) return true;
     return false;
 }
 
