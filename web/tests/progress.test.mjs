@@ -300,6 +300,9 @@ test("a write that fails or aborts once is tried again until it lands", async (t
       await win(page, 1);
       await landed(page);
       assert.equal(await page.evaluate(() => window.failWrites), 0, "no write failed");
+      // After a first win the browser is asked to keep the site's storage.
+      await until(page, "persistent storage asked for", async () =>
+        (await drive(page, "log")).log.some((l) => /the browser (keeps|may still evict) the stored progress/.test(l)), 300);
       // Saves after the failure land too: the next level is stored as the last one loaded.
       await drive(page, "frames 120");
       await drive(page, "tap button_next");
