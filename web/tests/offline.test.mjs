@@ -4,7 +4,7 @@
 // step builds again.
 //
 // Run by scripts/test after the web build (LOOKABOUT_SITE names the built page,
-// LOOKABOUT_WEB_PORT a loopback port; this file takes the one after it).
+// LOOKABOUT_WEB_PORT a loopback port; this file takes the second after it).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -15,7 +15,7 @@ import { chromium } from "playwright-core";
 import { serveSite } from "../serve.mjs";
 
 const built = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
-const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080) + 1;
+const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080) + 2;
 const origin = `http://127.0.0.1:${port}`;
 const web = new URL("..", import.meta.url).pathname;
 
