@@ -10,7 +10,7 @@ frames=${1:-600}
 data=build/dev/data
 game=build/release/src/lookabout
 floor=build/release/bench/floor
-for f in "$game" "$floor" build/web/site/lookabout.wasm; do
+for f in "$game" "$floor" build/web/site/index.html; do
     [[ -e $f ]] || { echo "bench/web.sh: $f is missing (build release and web first)" >&2; exit 1; }
 done
 

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 trials=${1:-200}
 parallel=${2:-1}
-[[ -e build/web/site/lookabout.wasm ]] || { echo "bench/web_kill.sh: build the web preset first" >&2; exit 1; }
+[[ -e build/web/site/index.html ]] || { echo "bench/web_kill.sh: build the web preset first" >&2; exit 1; }
 out=$(mktemp -d /tmp/lookabout-kill-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 each=$(( (trials + parallel - 1) / parallel ))

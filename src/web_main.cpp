@@ -55,6 +55,7 @@ struct WebGame {
     bool driving = false;
     bool backPressed = false;  // the browser's back, answered after the frame that read it
     uint64_t framesRun = 0;
+    std::string shownScene;  // the scene the page was last told of
     bool keepAsked = false;
     // The scene to go to when the store changed hands: "another_tab" once another tab has it,
     // the start menu once it is back.
@@ -123,6 +124,14 @@ void frame() {
                engine.quitRequested() ? 1 : 0);
     }
     engine.cancelQuit();
+    // The page keeps its own buttons off a level's picture.
+    const lb::Scene* scene = engine.scenes().activeScene();
+    const std::string sceneName = scene ? scene->name() : std::string();
+    if (sceneName != g_game->shownScene) {
+        g_game->shownScene = sceneName;
+        EM_ASM({ if (Module.lookaboutScene) Module.lookaboutScene(UTF8ToString($0)); },
+               sceneName.c_str());
+    }
     // From the frame after the first: the rest of the data comes while the player looks at
     // the menu.
     if (g_game->framesRun++ > 0) {

@@ -3,7 +3,7 @@
 // Prints one JSON line. Run through bench/web.sh, which also measures the native game and the
 // floor on the same level beside it.
 import { createRequire } from "node:module";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { serveSite } from "../../web/serve.mjs";
 
 // playwright-core is installed (by scripts/setup) beside the browser tests.
 const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");

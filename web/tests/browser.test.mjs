@@ -241,7 +241,7 @@ test("a corrupt stored file is moved aside and the game starts", async () => {
   await context.close();
 });
 
-test("the cut fonts draw every letter of the texts in both cases and the UI's own symbols", () => {
+test("the cut fonts draw every letter of the texts in both cases, the UI's own symbols and Latin punctuation", () => {
   // The list shows level names upper-cased ("POSTGEBÄUDE"), so a font cut to the texts' own
   // characters alone draws boxes there; the dropdown's arrow is the code's own, in no text. Each
   // language's face (the Latin one for Latin and Cyrillic letters) is asked for each letter of
@@ -274,6 +274,14 @@ for key, (cut, face) in faces.items():
     have, had = cut.getBestCmap(), full.fonts[face].getBestCmap()
     missing += [f"{key}:{ch}" for ch in sorted(letters.get(key, ())) if ord(ch) in had and ord(ch) not in have]
     missing += [f"{key}:U+{ord(ch):04X}" for ch in sorted(symbols) if ord(ch) in had and ord(ch) not in have]
+# Latin text ends "Loading…" on the line, as Latin sets it, not at mid-height as Japanese does.
+from fontTools.pens.boundsPen import BoundsPen
+latin = faces["latin"][0]
+glyphs = latin.getGlyphSet()
+pen = BoundsPen(glyphs)
+glyphs[latin.getBestCmap()[0x2026]].draw(pen)
+if pen.bounds[1] > 100:
+    missing.append(f"latin:U+2026 at height {pen.bounds[1]}")
 print(" ".join(missing[:40]) if symbols else "no symbols found in the code")
 `;
   const src = new URL("../../src", import.meta.url).pathname;
@@ -406,5 +414,54 @@ test("the browser's back steps back in the game and leaves the page from the sta
   await page.goBack().catch(() => {});
   await left;
   assert.equal(page.url(), origin + "/blank");
+  await context.close();
+});
+
+test("on a phone the pinch zooms the picture, not the page, and no page overlay covers a level", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const { page } = await open(context);
+  await enterLevelOne(page);
+  await until(page, "level 1's items", async () => (await drive(page, "find item_1_")).objects.length > 0);
+  await until(page, "play", async () => (await drive(page, "state level_camera")).zoom !== undefined);
+  await drive(page, "frames 240");
+
+  // Two fingers spreading over the canvas, as a phone's touch screen sends them.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, spread) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: type === "touchEnd" ? [] : [
+      { x: 422 - spread, y: 195, id: 1 }, { x: 422 + spread, y: 195, id: 2 }] });
+  await touch("touchStart", 40);
+  for (let spread = 50; spread <= 160; spread += 10) {
+    await touch("touchMove", spread);
+    await drive(page, "frames 1");
+  }
+  await touch("touchEnd", 0);
+  await drive(page, "frames 30");
+  const zoom = (await drive(page, "state level_camera")).zoom;
+  assert.ok(zoom > 1.2, `the pinch did not zoom the picture (zoom ${zoom})`);
+  assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, "the page zoomed under the game");
+  await cdp.detach();
+
+  // Phone 16:9, phone 19.5:9, tablet: every item's centre reaches the canvas, and no page element
+  // is shown over the level at all.
+  for (const [width, height] of [[667, 375], [844, 390], [1180, 820]]) {
+    await page.setViewportSize({ width, height });
+    await drive(page, "frames 30");
+    const items = (await drive(page, "find item_1_")).objects;
+    assert.ok(items.length > 0);
+    for (const item of items) {
+      const p = await cssPoint(page, (await drive(page, "locate " + item)).at);
+      const hit = await page.evaluate(([x, y]) => {
+        const e = document.elementFromPoint(x, y);
+        return e ? e.id || e.tagName : "nothing";
+      }, [p.x, p.y]);
+      assert.equal(hit, "canvas", `${width}x${height}: ${item}'s centre lies under ${hit}`);
+    }
+    const over = await page.evaluate(() => [...document.body.querySelectorAll("body > *:not(canvas):not(script)")]
+      .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && r.height > 0 &&
+                                                      getComputedStyle(e).visibility !== "hidden"; })
+      .map((e) => e.id || e.tagName));
+    assert.deepEqual(over, [], `${width}x${height}: page elements over the level`);
+  }
   await context.close();
 });
