@@ -332,8 +332,9 @@ void RenderSystem::rasterizeFrame() {
     // What changed since the last frame. The software renderer's surface keeps its pixels
     // after a present, so the changes are drawn straight onto it. Other renderers need not
     // keep them, so the frame is kept in a texture of its own and copied out (frame_keeper.h).
-    const FrameKeeper::Keep keep =
-        (!m_software || m_keepInTexture) ? FrameKeeper::Keep::Texture : FrameKeeper::Keep::Surface;
+    const FrameKeeper::Keep keep = !m_software       ? m_gpuKeep
+                                   : m_keepInTexture ? FrameKeeper::Keep::Texture
+                                                     : FrameKeeper::Keep::Surface;
     FrameKeeper::Plan plan = m_keeper.plan(std::move(drawn), screenPx, keep);
     if (plan.intoTexture && !useFrameTarget(screenPx)) m_keeper.textureRefused(plan);
     const bool target = plan.intoTexture;
@@ -387,6 +388,12 @@ void RenderSystem::rasterizeFrame() {
 void RenderSystem::setKeepFrame(bool on) {
     m_keeper.setKeepFrame(on);
     if (!on) dropFrameTarget();
+}
+
+void RenderSystem::setGpuFrameKeep(FrameKeeper::Keep keep) {
+    m_gpuKeep = keep;
+    invalidateFrame();
+    dropFrameTarget();
 }
 
 void RenderSystem::setKeepInTexture(bool on) {
@@ -715,9 +722,9 @@ void RenderSystem::drawQuad(const DrawQuad& q, const SDL_Rect* region) {
         if (flip == SDL_FLIP_NONE && !q.pixelSnap && stretched && (reachesOut || big)) {
             // Only the part that shows is stretched: a zoomed picture costs one screen. A big
             // picture fitted to a screen of another size is kept stretched while it holds
-            // still, like a zoomed one.
+            // still, like a zoomed one, in software; a GPU stretches as cheaply as it copies.
             drawCropped(t, {u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th},
-                        {dst.x, dst.y, dst.w, dst.h}, shown, &q == m_keptQuad);
+                        {dst.x, dst.y, dst.w, dst.h}, shown, m_software && &q == m_keptQuad);
             return;
         }
         if (flip == SDL_FLIP_NONE && m_software && q.texture.use_count() > 0) {

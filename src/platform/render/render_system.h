@@ -59,6 +59,9 @@ public:
     void setKeepFrame(bool on);
     // Keeps the frame in a texture on the software renderer too (tests: the way a GPU keeps it).
     void setKeepInTexture(bool on);
+    // How a GPU renderer keeps its frame: in a texture (the default) or not at all, a frame
+    // that changes drawn whole (FrameKeeper::Keep::Redraw: the browser's WebGL).
+    void setGpuFrameKeep(FrameKeeper::Keep keep);
     // The next frame is drawn whole: the screen's pixels were lost or changed behind our back
     // (a new window surface after a resize, a reset render device).
     void invalidateFrame() { m_keeper.invalidate(); }
@@ -124,6 +127,7 @@ private:
     // What the last frame drew, for finding what changed, and where its pixels stand.
     FrameKeeper m_keeper;
     bool m_keepInTexture = false;
+    FrameKeeper::Keep m_gpuKeep = FrameKeeper::Keep::Texture;
     std::vector<const DrawQuad*> m_frameQuads;
     const DrawQuad* m_keptQuad = nullptr;
     SDL_Texture* m_frameTarget = nullptr;  // the kept frame, off the software renderer
