@@ -16,12 +16,9 @@
 #include "platform/backend/web/web_fetch.h"
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_storage.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/render_system.h"
-#include "session/level_manager.h"
 
 namespace {
 
@@ -32,17 +29,15 @@ constexpr const char* kLastingDir = "/lasting";
 struct WebGame {
     explicit WebGame(const lookabout::Options& o)
         : services({kDataDir, std::string(kLastingDir) + "/prefs.sqlite", o.lang, false}),
-          app(windowOptions(o)),
+          app(pageWindow(o)),
           audio(app.engine(), lb::SdlAudio::open()),
           host(app),
           driver(host) {}
 
-    static lb::SdlApp::Options windowOptions(const lookabout::Options& o) {
-        lb::SdlApp::Options wo;
-        if (o.width > 0) {
-            wo.width = o.width;
-            wo.height = o.height;
-        }
+    static lb::SdlApp::Options pageWindow(const lookabout::Options& o) {
+        lb::SdlApp::Options wo = lookabout::windowOptions(o);
+        // The page's animation frames set the pace; a sleep would block the page.
+        wo.holdFrameRate = false;
         return wo;
     }
 
@@ -85,11 +80,7 @@ void start() {
     lb::Engine& engine = g_game->app.engine();
     // Level folders are not in the first download: they come when asked for.
     g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
-    g_game->services.attach(engine);
-    if (g_options.seed) lb::Random::seed(*g_options.seed);
-    if (g_options.level) Level_Manager::setIndex(*g_options.level);
-    lookabout::registerGameScenes(engine.scenes());
-    const std::string first = lookabout::firstScene(engine.scenes(), g_options);
+    const std::string first = lookabout::bootGame(engine, g_game->services, g_options);
     if (first.empty() || !engine.scenes().loadSceneNow(first)) {
         EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("start"); });
         return;
@@ -126,9 +117,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_back() {
 
 int main(int argc, char** argv) {
     const lookabout::CommandLine command = lookabout::parseCommandLine(argc, argv);
+    // The page builds the arguments from its address; a bad one is reported, not fatal: the
+    // game starts as it would without any.
     if (command.action != lookabout::CommandLine::Action::Run) {
-        // The page builds the arguments from its address; a bad one is reported, not fatal.
         std::fprintf(stderr, "lookabout: %s\n", command.message.c_str());
+    } else if (const std::string wrong = lookabout::checkGameOptions(command.options);
+               !wrong.empty()) {
+        std::fprintf(stderr, "lookabout: %s\n", wrong.c_str());
     } else {
         g_options = command.options;
     }

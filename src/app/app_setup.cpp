@@ -25,6 +25,8 @@
 #include "platform/render/render_system.h"
 #include "platform/text/localization.h"
 #include "scenes/level_scene.h"
+#include "scenes/make_level_scene.h"
+#include "menus/make_level.h"
 #include "scenes/select_level_scene.h"
 #include "scenes/start_menu_scene.h"
 #include "scenes/ui_demo_scene.h"
@@ -112,15 +114,50 @@ void registerGameScenes(lb::SceneManager& scenes) {
     registerStartMenuScene(scenes);
     registerSelectLevelScene(scenes);
     registerLevelScene(scenes);
+    registerMakeLevelScene(scenes);
     registerUiDemoScene(scenes);
 }
 
 std::string firstScene(const lb::SceneManager& scenes, const Options& options) {
     if (!options.scene.empty()) return options.scene;
+    if (!options.makeLevel.empty() && scenes.hasScene("make_level")) return "make_level";
     if (options.level && scenes.hasScene("level")) return "level";
     for (const char* name : {"start_menu", "ui_demo"})
         if (scenes.hasScene(name)) return name;
     return {};
+}
+
+std::string checkGameOptions(const Options& options) {
+    if (!options.lang.empty() && lb::Localization::languageIndex(options.lang) < 0)
+        return "unknown language '" + options.lang + "' (one of " + languageCodes() + ")";
+    if (options.level && *options.level > Level_Manager::getCountLevels())
+        return "no level " + std::to_string(*options.level) + " (the levels are 1 to " +
+               std::to_string(Level_Manager::getCountLevels()) + ")";
+    if (!options.scene.empty()) {
+        lb::SceneManager probe;
+        registerGameScenes(probe);
+        if (!probe.hasScene(options.scene)) return "no scene named '" + options.scene + "'";
+    }
+    return {};
+}
+
+std::string bootGame(lb::Engine& engine, GameServices& services, const Options& options) {
+    services.attach(engine);
+    if (options.seed) lb::Random::seed(*options.seed);
+    if (options.level) Level_Manager::setIndex(*options.level);
+    if (!options.makeLevel.empty()) Make_level::setPendingPhoto(options.makeLevel);
+    registerGameScenes(engine.scenes());
+    return firstScene(engine.scenes(), options);
+}
+
+lb::SdlApp::Options windowOptions(const Options& options) {
+    lb::SdlApp::Options wo;
+    if (options.width > 0) {
+        wo.width = options.width;
+        wo.height = options.height;
+    }
+    wo.fullscreen = options.fullscreen;
+    return wo;
 }
 
 int runGame(const Options& options) {
@@ -138,31 +175,13 @@ int runGame(const Options& options) {
         if (!options.dataDir.empty() && !fs::is_directory(dataDir, ec))
             return failStart("no data folder at '" + options.dataDir + "'");
     }
-    if (!options.lang.empty() && lb::Localization::languageIndex(options.lang) < 0)
-        return failStart("unknown language '" + options.lang + "' (one of " + languageCodes() +
-                         ")");
-    if (options.level && *options.level > Level_Manager::getCountLevels())
-        return failStart("no level " + std::to_string(*options.level) + " (the levels are 1 to " +
-                         std::to_string(Level_Manager::getCountLevels()) + ")");
-    std::string first;
-    {
-        lb::SceneManager probe;
-        registerGameScenes(probe);
-        first = firstScene(probe, options);
-        if (!options.scene.empty() && !probe.hasScene(first))
-            return failStart("no scene named '" + options.scene + "'");
-    }
+    if (const std::string wrong = checkGameOptions(options); !wrong.empty())
+        return failStart(wrong);
 
     // The driver's answers are the output; log lines are read with the `log` command.
     if (options.headless) lb::Log::setEcho(false);
     // Made before the backend so that they outlive its engine.
     GameServices services({dataDir, options.prefsPath, options.lang, options.headless});
-    auto prepare = [&](lb::Engine& engine) {
-        services.attach(engine);
-        if (options.seed) lb::Random::seed(*options.seed);
-        if (options.level) Level_Manager::setIndex(*options.level);
-        registerGameScenes(engine.scenes());
-    };
 
     if (options.headless) {
         lb::HeadlessApp::Options ho;
@@ -176,7 +195,7 @@ int runGame(const Options& options) {
         lb::HeadlessApp app(ho);
         // Sound is recorded, not played; the driver's `sounds` reads the record.
         lb::AudioSystem audio(app.engine(), std::make_unique<lb::HeadlessAudio>());
-        prepare(app.engine());
+        const std::string first = bootGame(app.engine(), services, options);
         if (!first.empty()) app.loadScene(first);
         if (!options.bench.empty()) {
             return runBench(
@@ -192,19 +211,14 @@ int runGame(const Options& options) {
         return driver.run(fromStdin ? std::cin : scriptFile, std::cout);
     }
 
-    lb::SdlApp::Options wo;
-    if (options.width > 0) {
-        wo.width = options.width;
-        wo.height = options.height;
-    }
-    wo.fullscreen = options.fullscreen;
+    lb::SdlApp::Options wo = windowOptions(options);
     // A measured run opens the first-start window and leaves the player's one alone.
     if (options.bench.empty()) wo.windowStore = &services.preferences();
     lb::SdlApp app(wo);
     if (!app.ok()) return 1;
     // Without a sound device this falls back to a silent recorder and the game plays on.
     lb::AudioSystem audio(app.engine(), lb::SdlAudio::open());
-    prepare(app.engine());
+    const std::string first = bootGame(app.engine(), services, options);
     if (!options.bench.empty()) {
         if (!app.engine().scenes().loadSceneNow(first)) return 1;
         return runBench(

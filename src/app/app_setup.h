@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/backend/sdl/sdl_app.h"
 
 namespace lb {
+class Engine;
 class SceneManager;
 }
 
@@ -36,6 +38,20 @@ void registerGameScenes(lb::SceneManager& scenes);
 // The scene to open: --scene; else `level` with --level; else `start_menu`; else `level`
 // (with --level); else `ui_demo`. Empty when none of them is registered.
 std::string firstScene(const lb::SceneManager& scenes, const Options& options);
+
+class GameServices;
+
+// What the options ask for that the game does not have, as the message to show ("" when they
+// are fine): an unknown language, a level past the last, a scene that is not registered.
+std::string checkGameOptions(const Options& options);
+
+// The start that every entry point shares, once its services and backend exist: the services
+// joined to the engine, the options' seed and level applied and every scene registered.
+// Returns the scene to open first (empty when none is registered).
+std::string bootGame(lb::Engine& engine, GameServices& services, const Options& options);
+
+// The window the options ask for (its size, fullscreen); where it is remembered is the caller's.
+lb::SdlApp::Options windowOptions(const Options& options);
 
 // Runs the game (a window, or the headless driver) and returns the exit status: 2 for
 // options that turn out bad once the data is known, 1 when the game cannot start.

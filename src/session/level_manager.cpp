@@ -8,16 +8,19 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "platform/text/localization.h"
+#include "session/made_levels.h"
 #include "session/preference_keys.h"
 
 int Level_Manager::index = 1;
 int Level_Manager::lastMusic = 0;
+std::string Level_Manager::madeLevel;
 bool Level_Manager::showOurApps = false;
 float Level_Manager::degreeScreenResolution = 0.0f;
 
 void Level_Manager::resetRunState() {
     index = 1;
     lastMusic = 0;
+    madeLevel.clear();
     showOurApps = false;
     degreeScreenResolution = 0.0f;
 }
@@ -33,6 +36,16 @@ std::string Level_Manager::getLevelName(int i) {
     std::string term = text->substr(0, text->find('\n'));
     std::erase(term, '\r');
     return e.localization() ? e.localization()->text(term) : term;
+}
+
+std::string Level_Manager::scoreKey() {
+    return madeLevel.empty() ? keys::levelScore(index) : made::scoreKey(madeLevel);
+}
+
+std::string Level_Manager::currentLevelName() {
+    if (madeLevel.empty()) return getLevelName(index);
+    const auto level = made::Store::load(madeLevel);
+    return level ? level->title : std::string();
 }
 
 void Level_Manager::loadNextLevel(lb::Ref<lb::GameObject> background_game_completed) {

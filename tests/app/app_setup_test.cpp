@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include "app/game_services.h"
+#include "platform/backend/headless/headless_app.h"
 #include "platform/core/scene.h"
+#include "session/level_manager.h"
 #include "support/temp_folder.h"
 
 using namespace lookabout;
@@ -68,4 +71,45 @@ TEST(AppSetup, RegistersTheGameScenes) {
     registerGameScenes(scenes);
     for (const char* name : {"start_menu", "select_level", "level", "ui_demo"})
         EXPECT_TRUE(scenes.hasScene(name)) << name;
+}
+
+TEST(AppSetup, OptionsTheGameCannotMeetAreNamed) {
+    struct Case {
+        const char* lang;
+        int level;  // 0: none asked for
+        const char* scene;
+        const char* complaint;  // "" when the options are fine
+    };
+    const Case cases[] = {
+        {"", 0, "", ""},
+        {"ja", 315, "level", ""},
+        {"xx", 0, "", "unknown language 'xx'"},
+        {"", 316, "", "no level 316"},
+        {"", 0, "nowhere", "no scene named 'nowhere'"},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        o.lang = c.lang;
+        if (c.level) o.level = c.level;
+        o.scene = c.scene;
+        const std::string said = checkGameOptions(o);
+        if (*c.complaint == '\0')
+            EXPECT_EQ(said, "") << c.lang << " " << c.level << " " << c.scene;
+        else
+            EXPECT_NE(said.find(c.complaint), std::string::npos) << said;
+    }
+}
+
+TEST(AppSetup, BootJoinsTheServicesAppliesTheOptionsAndNamesTheFirstScene) {
+    const lb::test::TempFolder root;
+    GameServices services({root.path(), root / "prefs.sqlite", "", true});
+    lb::HeadlessApp app(lb::HeadlessApp::Options{});
+    Options o;
+    o.level = 7;
+    EXPECT_EQ(bootGame(app.engine(), services, o), "level");
+    EXPECT_EQ(Level_Manager::getIndex(), 7);
+    EXPECT_EQ(app.engine().preferences(), &services.preferences());
+    EXPECT_EQ(app.engine().resources(), &services.resources());
+    EXPECT_TRUE(app.engine().scenes().hasScene("select_level"));
+    Level_Manager::setIndex(1);
 }

@@ -22,19 +22,27 @@ int fontFaceForLanguage(std::string_view code) {
     return 0;
 }
 
+namespace {
+std::string& dataFont() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void FontStack::preferFontsIn(const std::string& dataDir) {
+    dataFont() = dataDir + "/fonts/NotoSansCJK-Regular.ttc";
+}
+
 const std::string& FontStack::fontPath() {
     static const std::string path = [] {
-        const char* candidates[] = {
-#ifdef __EMSCRIPTEN__
-            // The page's own copy, cut to the characters of the game's texts.
-            "/data/fonts/NotoSansCJK-Regular.ttc",
-#endif
+        const std::string candidates[] = {
+            dataFont(),
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         };
-        for (const char* c : candidates)
-            if (std::filesystem::exists(c)) return std::string(c);
-        return std::string(candidates[0]);
+        for (const std::string& c : candidates)
+            if (!c.empty() && std::filesystem::exists(c)) return c;
+        return candidates[1];
     }();
     return path;
 }

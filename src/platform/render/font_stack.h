@@ -30,6 +30,9 @@ public:
     static FontStack& shared();
     // Path of the font collection in use (the CJK collection, or a fallback).
     static const std::string& fontPath();
+    // A data folder that carries its own font (the page's copy, cut to the characters of the
+    // game's texts) is read before the system's fonts. Before the first text is drawn.
+    static void preferFontsIn(const std::string& dataDir);
 
     // Size in pixels of a line of text; {0, lineHeight} for an empty string.
     Vec2 measure(std::string_view text, int face, int pixelSize);

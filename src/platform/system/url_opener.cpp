@@ -1,26 +1,11 @@
-// URL checks and the two openers.
+// URL checks, the recorder, and what every system's opener shares; the way a link is handed to
+// the system is in url_opener_posix.cpp, url_opener_sdl.cpp or url_opener_web.cpp, whichever
+// the build picks for its platform.
 #include "platform/system/url_opener.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/core/log.h"
-
-// Phones and the other desktops have no xdg-open; there SDL hands the link to the system
-// (without a shell as well). The browser opens it in a new tab that cannot reach back into
-// the game's page.
-#if defined(__ANDROID__) || defined(__EMSCRIPTEN__) || defined(__APPLE__) || defined(_WIN32)
-#define LB_OPEN_URL_THROUGH_SDL 1
-#include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-#else
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
-#endif
 
 namespace lb {
 
@@ -130,65 +115,14 @@ bool SystemUrlOpener::open(std::string_view url) {
         logRefused(url);
         return false;
     }
-    std::string argument(url);
-#if defined(__EMSCRIPTEN__)
-    // window.open answers null with noopener even when the tab opened, so there is no failure
-    // to report from here.
-    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, argument.c_str());
-#elif defined(LB_OPEN_URL_THROUGH_SDL)
-    if (SDL_OpenURL(argument.c_str()) != 0) {
-        log("url: cannot open " + argument + ": " + SDL_GetError());
-        return false;
-    }
-#else
-    // Linux: not SDL_OpenURL, which forks the whole (threaded) game to run the opener; posix_spawn
-    // starts it directly and says when it cannot be found.
-    std::string program = m_program;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    // The opener gets no input of ours; its output stays on our stderr for diagnosis.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        log("url: cannot start " + m_program + " to open " + argument + ": " +
-            std::strerror(error));
-        return false;
-    }
-    m_children.push_back(pid);
-#endif
+    const std::string argument(url);
+    if (!launch(argument)) return false;
     log("url: opening " + argument);
     return true;
 }
 
 void SystemUrlOpener::waitForChildren() {
     reap(true);
-}
-
-void SystemUrlOpener::reap(bool block) {
-#ifndef LB_OPEN_URL_THROUGH_SDL
-    for (auto it = m_children.begin(); it != m_children.end();) {
-        int status = 0;
-        pid_t done;
-        do {
-            done = waitpid(*it, &status, block ? 0 : WNOHANG);
-        } while (done < 0 && errno == EINTR);
-        if (done == 0) {
-            ++it;
-            continue;
-        }
-        if (done == *it && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            log("url: " + m_program + " did not open the link (status " + std::to_string(status) +
-                ")");
-        }
-        it = m_children.erase(it);
-    }
-#else
-    (void)block;
-#endif
 }
 
 bool RecordingUrlOpener::open(std::string_view url) {

@@ -20,8 +20,9 @@ public:
 };
 
 // Hands the URL to the desktop's opener (xdg-open by default) as one argv entry, without a
-// shell, so nothing in the URL is ever interpreted as a command. On phones, in the browser and
-// on other desktops SDL_OpenURL does it and the program is not used.
+// shell, so nothing in the URL is ever interpreted as a command. On phones and other desktops
+// SDL_OpenURL does it and in the browser a new tab; there the program is not used. Which of
+// them a build has is its choice of url_opener_*.cpp.
 class SystemUrlOpener : public UrlOpener {
 public:
     explicit SystemUrlOpener(std::string program = "xdg-open");
@@ -34,6 +35,8 @@ public:
     void waitForChildren();
 
 private:
+    // The system's own part: hands an accepted URL over, or logs why it could not.
+    bool launch(const std::string& url);
     void reap(bool block);
 
     std::string m_program;

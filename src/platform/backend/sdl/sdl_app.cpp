@@ -160,10 +160,7 @@ bool SdlApp::runFrame() {
     m_engine.frame(dt);
     present();
 
-#ifndef __EMSCRIPTEN__
-    // In the browser the page's animation frames set the pace, and a sleep would block it.
-    holdFrameRate();
-#endif
+    if (m_options.holdFrameRate) holdFrameRate();
     return !m_engine.quitRequested();
 }
 

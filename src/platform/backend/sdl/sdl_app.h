@@ -29,6 +29,9 @@ public:
         // Where the window's size, place and fullscreen state are remembered; none when null.
         // A run with a size or fullscreen asked for keeps its window out of the store.
         Preferences* windowStore = nullptr;
+        // Sleeps to hold the target frame rate; off where the host sets the pace (the page's
+        // animation frames, which a sleep would block).
+        bool holdFrameRate = true;
         // Reads --size WxH and --fullscreen; other arguments are left alone.
         static Options parse(int argc, char** argv);
     };
@@ -46,7 +49,8 @@ public:
 
     // Loads the scene and runs frames until quit; returns the process exit code.
     int run(const std::string& firstScene);
-    // One frame (events, step, draw, present, cap); false once quit was asked for.
+    // One frame (events, step, draw, present, cap unless the host paces); false once quit was
+    // asked for.
     bool runFrame();
     // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
     void stepFrame(float dt);
