@@ -9,6 +9,7 @@
 #include "audio/level_audio.h"
 #include "level/item.h"
 #include "level/level_file.h"
+#include "menus/select_level.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -27,10 +28,10 @@
 #include "platform/ui/particles.h"
 #include "platform/ui/text.h"
 #include "presentation/screen_fader.h"
-#include "menus/select_level.h"
 #include "session/level_manager.h"
 #include "session/made_levels.h"
 #include "session/preference_keys.h"
+#include "session/progress.h"
 
 namespace {
 
@@ -345,14 +346,12 @@ void Level::destroyItems(lb::Ref<lb::GameObject> item) {
     if (destroyed_count == kFindsToWin && !pause) {
         pause = true;
         const float limit = Level_Manager::getTimer();
-        const std::string key = Level_Manager::scoreKey();
-        lb::Preferences* prefs = lb::engine().preferences();
-        const int stored =
-            prefs ? prefs->getInt(key, static_cast<int>(limit)) : static_cast<int>(limit);
         const float elapsed = limit - timer;
         const int e = static_cast<int>(elapsed);
-        // One is added so that a stored value is never 0, which reads as "never won".
-        if (e < stored && prefs) prefs->setInt(key, e + 1);
+        // Compared with the store as it is when written, not as this copy read it: another
+        // window of the game may have won the level faster meanwhile.
+        if (lb::Preferences* prefs = lb::engine().preferences())
+            progress::recordWin(*prefs, Level_Manager::scoreKey(), e);
         showBackgroundWin();
         unlockNextLevel();
         pause = true;

@@ -2,11 +2,17 @@
 #include "menus/select_level.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "audio/audio_intro_controller.h"
 #include "menus/item_level.h"
 #include "menus/localized_text.h"
+#include "menus/make_level.h"
+#include "platform/core/scene.h"
+#include "platform/text/localization.h"
+#include "platform/ui/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -18,6 +24,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "session/level_manager.h"
+#include "session/level_share.h"
 #include "session/made_levels.h"
 #include "session/preference_keys.h"
 
@@ -30,6 +37,64 @@ void Select_level::start() {
         s_fetchFailedPending = false;
         showFetchFailed();
     }
+    if (!s_pendingNotice.empty()) {
+        showNotice(s_pendingNotice);
+        s_pendingNotice.clear();
+    }
+}
+
+void Select_level::showNotice(const std::string& text) {
+    if (!message_notice) return;
+    if (auto* line = message_notice->child(0) ? message_notice->child(0)->getComponent<lb::Text>()
+                                              : nullptr)
+        line->setText(text);
+    message_notice->setActive(true);
+    ++m_noticeShows;
+    startRoutine(hideNotice_Cor());
+}
+
+lb::Routine Select_level::hideNotice_Cor() {
+    const int shown = m_noticeShows;
+    co_await lb::seconds(5.0f);
+    if (shown == m_noticeShows && message_notice) message_notice->setActive(false);
+}
+
+static std::string termText(const std::string& key) {
+    lb::Localization* loc = lb::engine().localization();
+    return loc ? loc->text(key) : key;
+}
+
+static std::string currentLanguage() {
+    lb::Localization* loc = lb::engine().localization();
+    return loc ? loc->currentCode() : "en";
+}
+
+void Select_level::takeFile(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    if (lb::toLower(ext) == made::kShareExtension) {
+        const made::Imported in = made::importLevelFile(path, currentLanguage());
+        if (in.fault) {
+            showNotice(termText(in.fault.message));
+            return;
+        }
+        // The list is built again with the new level under "My levels".
+        noteForNextList(termText("ui_import_done"));
+        lb::loadScene("select_level");
+        return;
+    }
+    Make_level::setPendingPhoto(path);
+    if (fader) fader->fadeState = FadeState::In;
+    lb::loadScene("make_level");
+}
+
+void Select_level::shareLevel(const std::string& id) {
+    const std::optional<made::MadeLevel> level = made::Store::load(id);
+    const std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    if (!level || !made::exportLevelTo(id, file)) {
+        showNotice(termText("ui_maker_not_stored"));
+        return;
+    }
+    showNotice(termText("ui_maker_exported") + " " + file.string());
 }
 
 void Select_level::showFetchFailed() {
@@ -84,6 +149,7 @@ lb::Routine Select_level::waitingPreviews_Cor() {
 }
 
 void Select_level::update() {
+    for (const std::string& path : lb::Input::filesDropped()) takeFile(path);
     // No guard against repeated presses: each starts its own wait, the first to end loads.
     if (lb::Input::backKeyDown()) {
         fader->fadeState = FadeState::In;
@@ -141,12 +207,12 @@ lb::Routine Select_level::initializeCor() {
         item->child(1)->getComponent<lb::Text>()->setText(
             std::to_string(i) + ". " + lb::toUpper(Level_Manager::getLevelName(i)));
 
-        const int32_t shown = prefs.getInt(keys::levelScore(i), 0);
+        const int32_t shown = prefs.getInt(Level_Manager::scoreKey(i), 0);
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
 
         const int32_t rated =
-            prefs.getInt(keys::levelScore(i), static_cast<int32_t>(Level_Manager::getTimer()));
+            prefs.getInt(Level_Manager::scoreKey(i), static_cast<int32_t>(Level_Manager::getTimer()));
         const int stars = starsFor(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
@@ -221,6 +287,19 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         const int stars =
             starsFor(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
+
+        // 7: passes the level on as one file.
+        lb::Button* share = lb::ui::makeButton(item, "share", "", {190, 70}, {});
+        lb::ui::place(share->gameObject(), {1.0f, 0.5f}, {190, 70}, {-110.0f, -40.0f});
+        if (lb::GameObject* label = share->gameObject().child(0)) {
+            LocalizedText* caption = label->addComponent<LocalizedText>();
+            caption->term = "ui_maker_export";
+            caption->refresh();
+            if (auto* text = label->getComponent<lb::Text>()) text->fontSize = 34;
+        }
+        share->onClick.add(*this, [self = lb::Ref<Select_level>(this), id = level.id] {
+            if (self) self->shareLevel(id);
+        });
     }
 
     lb::GameObject* maker = entry("make_your_own");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -21,6 +22,9 @@ public:
     lb::Ref<lb::GameObject> scrollBar;
     // The line telling the player a level could not be fetched; hidden until then.
     lb::Ref<lb::GameObject> message_fetch_failed;
+    // A line for what became of a level passed on (imported, or written to a file); its
+    // child 0 is the text.
+    lb::Ref<lb::GameObject> message_notice;
 
     // Builds the list again, exactly as the scene start does.
     void initialize();
@@ -35,6 +39,14 @@ public:
     void showFetchFailed();
     // The same, on the list that is loaded next (the next level after a win failed).
     static void noteFetchFailed() { s_fetchFailedPending = true; }
+    // Shows a line of text for a few seconds; on the next list when `pending`.
+    void showNotice(const std::string& text);
+    static void noteForNextList(std::string text) { s_pendingNotice = std::move(text); }
+
+    // A file dropped on the list: a level passed on is taken in, a photo opens the maker.
+    void takeFile(const std::string& path);
+    // Writes a made level to its file beside the store and says where.
+    void shareLevel(const std::string& id);
 
     const char* typeName() const override { return "Select_level"; }
 
@@ -51,6 +63,9 @@ private:
     std::vector<int> m_waitingPreviews;
     int m_messageShows = 0;
     static inline bool s_fetchFailedPending = false;
+    static inline std::string s_pendingNotice;
+    int m_noticeShows = 0;
+    lb::Routine hideNotice_Cor();
     void setScrollPosition();
     // The player's own levels after the pack's, under their title, then the entry that opens
     // the maker; returns the y below the last of them.

@@ -2,6 +2,9 @@
 #include "session/level_manager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -10,6 +13,7 @@
 #include "platform/text/localization.h"
 #include "session/made_levels.h"
 #include "session/preference_keys.h"
+#include "session/progress.h"
 
 int Level_Manager::index = 1;
 int Level_Manager::lastMusic = 0;
@@ -17,12 +21,26 @@ std::string Level_Manager::madeLevel;
 bool Level_Manager::showOurApps = false;
 float Level_Manager::degreeScreenResolution = 0.0f;
 
+namespace {
+// Revisions of the levels replaced since their release, read once per data folder.
+struct Revisions {
+    std::string root;
+    bool loaded = false;
+    std::map<int, int> byLevel;
+};
+Revisions& revisions() {
+    static Revisions r;
+    return r;
+}
+}  // namespace
+
 void Level_Manager::resetRunState() {
     index = 1;
     lastMusic = 0;
     madeLevel.clear();
     showOurApps = false;
     degreeScreenResolution = 0.0f;
+    revisions() = Revisions{};
 }
 
 std::string Level_Manager::getLevelName(int i) {
@@ -39,7 +57,7 @@ std::string Level_Manager::getLevelName(int i) {
 }
 
 std::string Level_Manager::scoreKey() {
-    return madeLevel.empty() ? keys::levelScore(index) : made::scoreKey(madeLevel);
+    return madeLevel.empty() ? scoreKey(index) : made::scoreKey(madeLevel);
 }
 
 std::string Level_Manager::currentLevelName() {
@@ -83,10 +101,36 @@ lb::Resources::Availability Level_Manager::requestPreview(int n) {
 
 void Level_Manager::unlockNextLevel() {
     if (lb::Preferences* prefs = lb::engine().preferences())
-        prefs->setInt(keys::levelLock(index + 1), 0);
+        progress::markReached(*prefs, index + 1);
     // The player is likely to go on: the next level's files come while the stars come in.
     if (hasNextLevel()) requestLevel(index + 1);
     if (index + 1 > getCountLevels()) lb::log("game completed!");
+}
+
+int Level_Manager::getLevelRevision(int n) {
+    const lb::Resources* resources = lb::engine().resources();
+    if (!resources) return 1;
+    Revisions& r = revisions();
+    if (!r.loaded || r.root != resources->root().string()) {
+        r = Revisions{resources->root().string(), true, {}};
+        // A pack made before levels could be replaced has no such file: every level is at 1.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(resources->root() / "text" / "revisions.txt", ec)) {
+            std::istringstream in(resources->loadText("text\\revisions").value_or(""));
+            for (std::string line; std::getline(in, line);) {
+                if (line.empty() || line[0] == '#') continue;
+                std::istringstream fields(line);
+                int level = 0, revision = 0;
+                if (fields >> level >> revision && revision > 1) r.byLevel[level] = revision;
+            }
+        }
+    }
+    auto it = r.byLevel.find(n);
+    return it == r.byLevel.end() ? 1 : it->second;
+}
+
+std::string Level_Manager::scoreKey(int n) {
+    return keys::levelScore(n, getLevelRevision(n));
 }
 
 void Level_Manager::awake() {

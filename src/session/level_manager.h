@@ -46,6 +46,10 @@ public:
     static float getTimer() { return 200000.0f; }
     // Marks the level after the current one as reached (also "316" after the last level).
     static void unlockNextLevel();
+    // The revision of pack level n as the pack's text/revisions.txt gives it (1 when it is
+    // not listed), and the store key of its best time for that revision.
+    static int getLevelRevision(int n);
+    static std::string scoreKey(int n);
     static int getCountLevels() { return levels_count; }
 
     // Puts every static field back to the value a new run of the game starts with.

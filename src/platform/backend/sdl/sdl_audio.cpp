@@ -8,13 +8,13 @@
 #endif
 
 #include <chrono>
-#include <mutex>
-#include <type_traits>
 #include <cmath>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/clip_info.h"
@@ -457,8 +457,8 @@ VoiceId SdlAudio::start(const VoiceStart& request) {
     known(!data || !(data->decoding() || data->streamed()));
     if (m_silent) return m_silent->start(request);
     if (!data) return 0;  // decoded by another backend
-    Voice voice{-1, request.clip, false, request.volume, request.loop, request.kind,
-                request.source};
+    Voice voice{-1,           request.clip, false,         request.volume,
+                request.loop, request.kind, request.source};
     if (!data->streamed() && !data->chunk() && !data->decoding()) {
         cannotDecode(*request.clip);
         return 0;
@@ -539,10 +539,10 @@ SdlAudio::Voice* SdlAudio::find(VoiceId voice) {
     const auto it = m_voices.find(voice);
     if (it == m_voices.end()) return nullptr;
     Voice& v = it->second;
-    if (v.channel == kStream)
-        return m_streamVoice == voice && mix().PlayingMusic() ? &v : nullptr;
+    if (v.channel == kStream) return m_streamVoice == voice && mix().PlayingMusic() ? &v : nullptr;
     if (v.channel < 0) return &v;  // waiting for its samples
-    if (m_owner[static_cast<size_t>(v.channel)] != voice || !mix().Playing(v.channel)) return nullptr;
+    if (m_owner[static_cast<size_t>(v.channel)] != voice || !mix().Playing(v.channel))
+        return nullptr;
     return &v;
 }
 

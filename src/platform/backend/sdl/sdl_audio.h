@@ -83,8 +83,8 @@ private:
 
     std::shared_future<Opened> m_opening;
     bool m_known = false;
-    std::shared_ptr<MixerDevice> m_device;      // once open
-    std::unique_ptr<HeadlessAudio> m_silent;    // once there turned out to be none
+    std::shared_ptr<MixerDevice> m_device;    // once open
+    std::unique_ptr<HeadlessAudio> m_silent;  // once there turned out to be none
     std::unordered_map<VoiceId, VoiceId> m_silentIds;
     std::unordered_map<VoiceId, Voice> m_voices;
     std::vector<VoiceId> m_owner;  // voice per channel, 0 for none
