@@ -43,7 +43,7 @@ std::optional<int> readInt(const std::vector<Preferences::Entry>& entries, const
 
 }  // namespace
 
-std::pair<int, int> firstStartSize(const WindowRect& usable) {
+std::pair<int, int> firstStartSize(const PixelRect& usable) {
     const int steps = std::max(1, std::min(usable.w * 4 / 5 / 16, usable.h * 4 / 5 / 9));
     return {16 * steps, 9 * steps};
 }
@@ -87,8 +87,8 @@ void writeRememberedWindow(Preferences& prefs, const RememberedWindow& w) {
     if (w.display) prefs.setString(kDisplay, *w.display);
 }
 
-WindowRect pullOntoArea(const WindowRect& frame, const WindowRect& area) {
-    WindowRect out = frame;
+PixelRect pullOntoArea(const PixelRect& frame, const PixelRect& area) {
+    PixelRect out = frame;
     out.x = std::max(area.x, std::min(frame.x, area.x + area.w - frame.w));
     out.y = std::max(area.y, std::min(frame.y, area.y + area.h - frame.h));
     return out;
@@ -133,10 +133,10 @@ WindowPlacement placeWindow(const RememberedWindow& r, const std::vector<Display
     p.width = *r.width;
     p.height = *r.height;
     if (r.x && r.y) {
-        const WindowRect frame{d.bounds.x + *r.x, d.bounds.y + *r.y,
+        const PixelRect frame{d.bounds.x + *r.x, d.bounds.y + *r.y,
                                p.width + borders.left + borders.right,
                                p.height + borders.top + borders.bottom};
-        const WindowRect pulled = pullOntoArea(frame, d.usable);
+        const PixelRect pulled = pullOntoArea(frame, d.usable);
         p.x = pulled.x;
         p.y = pulled.y;
     }
@@ -230,8 +230,8 @@ bool WindowState::pullFrameOnto(SDL_Window* window) const {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
-    const WindowRect frame{x - b.left, y - b.top, w + b.left + b.right, h + b.top + b.bottom};
-    const WindowRect pulled = pullOntoArea(frame, {u.x, u.y, u.w, u.h});
+    const PixelRect frame{x - b.left, y - b.top, w + b.left + b.right, h + b.top + b.bottom};
+    const PixelRect pulled = pullOntoArea(frame, {u.x, u.y, u.w, u.h});
     if (pulled.x != frame.x || pulled.y != frame.y)
         SDL_SetWindowPosition(window, pulled.x + b.left, pulled.y + b.top);
     return true;
