@@ -47,6 +47,9 @@ TEST(NoDisplay, TheGameSaysSoAndExitsOneUnlessOffscreenWasAskedFor) {
     // Asked for, the offscreen driver plays (a measured run ends by itself).
     std::vector<std::string> offscreen = noDisplay;
     offscreen.push_back("SDL_VIDEODRIVER=offscreen");
+    // SDL's offscreen driver loads EGL and unloads it again; what that driver keeps cannot be
+    // named by the sanitizer build's leak checker, let alone freed by us.
+    offscreen.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     lb::test::GameProcess measured({"--prefs", prefs, "--bench", "start_menu", "--frames", "2"},
                                    dir / "err2.txt", offscreen);
     EXPECT_NE(measured.ask("").find("\"frames\":2"), std::string::npos) << slurp(dir / "err2.txt");
