@@ -90,8 +90,10 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
     if (fingerprint) *fingerprint = {planFingerprint(content, plan), hexHash(pictureHash)};
     std::sort(files.begin(), files.end(),
               [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
-    for (const OutputFile& f : files)
+    for (const OutputFile& f : files) {
         if (f.bytes.empty()) problems.push_back({f.path, 0, "could not be encoded"});
+        if (figures) figures->bytes += f.bytes.size();
+    }
     return files;
 }
 
