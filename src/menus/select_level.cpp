@@ -11,6 +11,7 @@
 #include "menus/localized_text.h"
 #include "menus/make_level.h"
 #include "platform/core/scene.h"
+#include "platform/system/page_files.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/core/engine.h"
@@ -89,9 +90,17 @@ void Select_level::takeFile(const std::string& path) {
 
 void Select_level::shareLevel(const std::string& id) {
     const std::optional<made::MadeLevel> level = made::Store::load(id);
-    const std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    const auto& save = lb::PageFiles::get().save;
+    // A page hands the file over as a download; it is written outside the lasting folder.
+    if (save) file = std::filesystem::path("/tmp/shared") / file.filename();
     if (!level || !made::exportLevelTo(id, file)) {
         showNotice(termText("ui_maker_not_stored"));
+        return;
+    }
+    if (save) {
+        save(file.string(), file.filename().string());
+        showNotice(termText("ui_maker_exported") + " " + file.filename().string());
         return;
     }
     showNotice(termText("ui_maker_exported") + " " + file.string());
@@ -313,7 +322,15 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
 }
 
 void Select_level::setScrollPosition() {
-    const int32_t level = Level_Manager::getIndex();
+    int32_t level = Level_Manager::getIndex();
+    // Back from a made level, the list shows it (as the second entry in view, as for the
+    // pack's levels).
+    if (Level_Manager::playingMadeLevel() && scroll_content) {
+        for (int c = 0; c < scroll_content->childCount(); ++c) {
+            auto* entry = scroll_content->child(c)->getComponent<Item_level>();
+            if (entry && entry->madeLevel == Level_Manager::getMadeLevel()) level = c + 1;
+        }
+    }
     if (level < 2) return;
     lb::forceUpdateCanvases();
     const lb::Transform& view = scroll_view->transform();
