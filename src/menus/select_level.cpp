@@ -300,11 +300,16 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         // 7: passes the level on as one file.
         lb::Button* share = lb::ui::makeButton(item, "share", "", {190, 70}, {});
         lb::ui::place(share->gameObject(), {1.0f, 0.5f}, {190, 70}, {-110.0f, -40.0f});
+        if (auto* face = share->gameObject().getComponent<lb::Image>())
+            face->setColor({0.85f, 0.45f, 0.12f, 1.0f});
         if (lb::GameObject* label = share->gameObject().child(0)) {
             LocalizedText* caption = label->addComponent<LocalizedText>();
             caption->term = "ui_maker_export";
             caption->refresh();
-            if (auto* text = label->getComponent<lb::Text>()) text->fontSize = 34;
+            if (auto* text = label->getComponent<lb::Text>()) {
+                text->fontSize = 34;
+                text->setColor({1, 1, 1, 1});
+            }
         }
         share->onClick.add(*this, [self = lb::Ref<Select_level>(this), id = level.id] {
             if (self) self->shareLevel(id);
@@ -318,6 +323,9 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
     caption->term = "ui_make_your_own";
     caption->upperCase = true;
     caption->refresh();
+    // The content is sized half a screen short of its entries (a rule the pack's list keeps);
+    // the player's own entries come last, so that much room below them keeps them reachable.
+    y -= static_cast<int32_t>(std::ceil(Level_Manager::degreeScreenResolution * 540.0f));
     return y;
 }
 
