@@ -20,8 +20,9 @@ EM_JS(void, js_choose_file, (const char* accept), {
         input.remove();
         if (!file) return;
         file.arrayBuffer().then(function (buffer) {
-            const m = /\.[A-Za-z0-9]{1,12}$/.exec(file.name);
-            const ext = m ? m[0].toLowerCase() : "";
+            const dot = file.name.lastIndexOf(".");
+            let ext = dot >= 0 ? file.name.slice(dot).toLowerCase() : "";
+            if (!/^[.][a-z0-9]{1,12}$/.test(ext)) ext = "";
             try { FS.mkdir("/tmp/picked"); } catch (e) {}
             Module.lookaboutPicks = (Module.lookaboutPicks || 0) + 1;
             const path = "/tmp/picked/file" + Module.lookaboutPicks + ext;
