@@ -10,15 +10,17 @@
 #include "menus/item_level.h"
 #include "menus/localized_text.h"
 #include "menus/make_level.h"
-#include "platform/core/scene.h"
 #include "platform/system/page_files.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/storage/preferences.h"
 #include "platform/text/case.h"
+#include "platform/text/localization.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
@@ -46,8 +48,8 @@ void Select_level::start() {
 
 void Select_level::showNotice(const std::string& text) {
     if (!message_notice) return;
-    if (auto* line = message_notice->child(0) ? message_notice->child(0)->getComponent<lb::Text>()
-                                              : nullptr)
+    if (auto* line =
+            message_notice->child(0) ? message_notice->child(0)->getComponent<lb::Text>() : nullptr)
         line->setText(text);
     message_notice->setActive(true);
     ++m_noticeShows;
@@ -181,16 +183,6 @@ float Select_level::loadingPercent(int built, int count) {
     return static_cast<float>(std::rint(static_cast<double>(p)));
 }
 
-int Select_level::starsFor(int storedScore) {
-    // Compared in single precision: the bounds then fall on whole stored values (74000,
-    // 110000 and 156000 are still inside their band).
-    const float r = static_cast<float>(storedScore) / Level_Manager::getTimer();
-    if (r <= 0.37f) return 3;
-    if (r <= 0.55f) return 2;
-    if (r <= 0.78f) return 1;
-    return 0;
-}
-
 lb::Routine Select_level::initializeCor() {
     lb::Preferences& prefs = *lb::engine().preferences();
     int32_t x = 25;
@@ -220,9 +212,9 @@ lb::Routine Select_level::initializeCor() {
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
 
-        const int32_t rated =
-            prefs.getInt(Level_Manager::scoreKey(i), static_cast<int32_t>(Level_Manager::getTimer()));
-        const int stars = starsFor(rated);
+        const int32_t rated = prefs.getInt(Level_Manager::scoreKey(i),
+                                           static_cast<int32_t>(Level_Manager::getTimer()));
+        const int stars = Level_Manager::getStars(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
         // Every level is open: the overlay goes, the button stays enabled.
@@ -263,8 +255,8 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         return item;
     };
 
-    lb::Text* title = lb::ui::makeText(content, "my_levels_title", "", {1200, 100}, {}, 56,
-                                       {1, 1, 1, 1});
+    lb::Text* title =
+        lb::ui::makeText(content, "my_levels_title", "", {1200, 100}, {}, 56, {1, 1, 1, 1});
     lb::ui::place(title->gameObject(), {0.0f, 1.0f}, {1200, 100}, {}, {0.0f, 1.0f});
     title->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
     title->alignment = lb::TextAnchor::MiddleCenter;
@@ -293,8 +285,8 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         const int32_t shown = prefs.getInt(key, 0);
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
-        const int stars =
-            starsFor(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
+        const int stars = Level_Manager::getStars(
+            prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
         // 7: passes the level on as one file.

@@ -32,8 +32,6 @@ public:
     // The loading bar's x scale after `built` of `count` entries: the percentage rounded in
     // double precision with halves to the even neighbour.
     static float loadingPercent(int built, int count);
-    // How many stars a stored best-time value earns (0 to 3); a missing key reads as the limit.
-    static int starsFor(int storedScore);
 
     // Shows for a few seconds that a level's files could not be fetched.
     void showFetchFailed();

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/math.h"
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -15,17 +17,12 @@ namespace lb {
 
 class Preferences;
 
-struct WindowRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const WindowRect&) const = default;
-};
-
 // One display as the window sees it: its name, its whole area and the part that panels and
 // docks leave free, in desktop coordinates.
 struct DisplayArea {
     std::string name;
-    WindowRect bounds;
-    WindowRect usable;
+    PixelRect bounds;
+    PixelRect usable;
 };
 
 // What the store remembers. The position is the frame's (title bar included), relative to the
@@ -66,7 +63,7 @@ inline constexpr const char* kDisplay = "window_display";
 
 // The largest 16:9 size that fits 80 % of the area, in whole steps of 16x9 so the shape is
 // exact: 1920x1080 gives 1536x864. Never smaller than one step.
-std::pair<int, int> firstStartSize(const WindowRect& usable);
+std::pair<int, int> firstStartSize(const PixelRect& usable);
 
 // Reads the window keys. A value of the wrong type or out of range is logged and left unknown,
 // so one bad value never costs the others. A size under the window's minimum (320x180) is raised
@@ -85,7 +82,7 @@ WindowPlacement placeWindow(const RememberedWindow& remembered,
 
 // The frame moved (never resized) so that it lies on `area`; one larger than the area keeps its
 // top left corner on it.
-WindowRect pullOntoArea(const WindowRect& frame, const WindowRect& area);
+PixelRect pullOntoArea(const PixelRect& frame, const PixelRect& area);
 
 // On a Wayland desktop, asks SDL for its Wayland driver (falling back to X11) when it can draw
 // window decorations there: through XWayland a scaled display would get a blurred, upscaled

@@ -70,7 +70,7 @@ std::string normalHints(SDL_Window* window) {
 }
 
 // The window's frame (title bar and borders included) in desktop coordinates.
-WindowRect frameOf(SDL_Window* window) {
+PixelRect frameOf(SDL_Window* window) {
     int top = 0, left = 0, bottom = 0, right = 0, x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
     SDL_GetWindowPosition(window, &x, &y);
@@ -78,7 +78,7 @@ WindowRect frameOf(SDL_Window* window) {
     return {x - left, y - top, w + left + right, h + top + bottom};
 }
 
-bool onArea(const WindowRect& f, const WindowRect& a) {
+bool onArea(const PixelRect& f, const PixelRect& a) {
     return f.x >= a.x && f.y >= a.y && f.x + f.w <= a.x + a.w && f.y + f.h <= a.y + a.h;
 }
 
@@ -119,7 +119,7 @@ protected:
         m_usable = {usable.x, usable.y, usable.w, usable.h};
     }
     static inline bool s_video = false;
-    WindowRect m_usable;
+    PixelRect m_usable;
 };
 
 }  // namespace
@@ -234,25 +234,25 @@ TEST_F(SdlWindow, RememberedWindowsThatDoNotFitOpenAtTheFirstStartSize) {
     const auto first = firstStartSize(m_usable);
     struct Case {
         const char* what;
-        void (*remember)(Preferences&, const WindowRect&);
+        void (*remember)(Preferences&, const PixelRect&);
         const char* logs;
     };
     const Case cases[] = {
         {"larger than the desktop",
-         [](Preferences& p, const WindowRect& u) {
+         [](Preferences& p, const PixelRect& u) {
              p.setInt(window_keys::kWidth, u.w + 100);
              p.setInt(window_keys::kHeight, u.h);
          },
          "larger than the display"},
         {"on a display that is gone",
-         [](Preferences& p, const WindowRect&) {
+         [](Preferences& p, const PixelRect&) {
              p.setString(window_keys::kDisplay, "a display unplugged long ago");
              p.setInt(window_keys::kWidth, 640);
              p.setInt(window_keys::kHeight, 360);
          },
          "is gone"},
         {"a width not understood",
-         [](Preferences& p, const WindowRect&) {
+         [](Preferences& p, const PixelRect&) {
              p.setString(window_keys::kWidth, "full");
              p.setInt(window_keys::kHeight, 360);
          },
@@ -305,7 +305,7 @@ TEST_F(SdlWindow, TheMinimumSizeHoldsAndASmallerRememberedSizeOpensAtItInItsPlac
         ASSERT_TRUE(app.ok());
         EXPECT_TRUE(runUntil(app,
                              [&] {
-                                 const WindowRect f = frameOf(app.window());
+                                 const PixelRect f = frameOf(app.window());
                                  return windowSize(app) == std::make_pair(320, 180) &&
                                         f.x - bounds.x == 60 && f.y - bounds.y == 50;
                              }))

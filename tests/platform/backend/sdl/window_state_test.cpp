@@ -21,7 +21,7 @@ bool logged(const std::string& part) {
 
 TEST(WindowState, FirstStartSizeIsTheLargest16By9Within80PercentOfTheDesktop) {
     struct Case {
-        WindowRect usable;
+        PixelRect usable;
         int w, h;
     };
     const Case cases[] = {
