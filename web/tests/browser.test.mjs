@@ -362,7 +362,7 @@ async function pick(page, button, file) {
 test("on a phone a level is made from a picked photo, named in the page's field, and passed on", async () => {
   const work = execFileSync("mktemp", ["-d"]).toString().trim();
   const photo = path.join(work, "desk.jpg");
-  execFileSync("convert", ["-size", "1600x1200", "plasma:fractal", "-seed", "4", photo]);
+  execFileSync("convert", ["-seed", "4", "-size", "1600x1200", "plasma:fractal", photo]);
 
   const context = await phoneContext();
   const { page, logs } = await open(context);

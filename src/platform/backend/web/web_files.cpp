@@ -60,6 +60,7 @@ EM_JS(void, js_text_field, (int shown, float x, float y, float w, float h, const
         field.autocomplete = "off";
         field.enterKeyHint = "next";
         field.maxLength = 64;
+        field.hidden = true;
         const s = field.style;
         s.position = "fixed"; s.zIndex = "5"; s.boxSizing = "border-box"; s.margin = "0";
         s.border = "2px solid #3a7bd5"; s.borderRadius = "6px"; s.padding = "0 8px";
