@@ -404,9 +404,14 @@ test("on a phone a level is made from a picked photo, named in the page's field,
   await drive(page, "tap maker_play");
   await until(page, "the made level", async () => (await scene(page)) === "level");
   assert.ok(await page.locator("#lookabout-name").isHidden(), "the field outlived the maker");
-  const prefs = (await drive(page, "prefs")).prefs;
-  const id = Object.keys(prefs).find((key) => /^custom_[0-9a-f]+_lock$/.test(key));
-  assert.ok(id, "the made level was not marked reached: " + JSON.stringify(prefs));
+  let prefs = {};
+  const reached = (key) => /^custom_[0-9a-f]+_lock$/.test(key);
+  await until(page, "the made level marked reached", async () => {
+    prefs = (await drive(page, "prefs")).prefs;
+    return Object.keys(prefs).some(reached);
+  }, 120);
+  // Nothing of the pack's keys moved.
+  assert.ok(!Object.keys(prefs).some((key) => /^level_\d+_score$/.test(key)), JSON.stringify(prefs));
 
   // Back on the list the made level is in view; its Share hands over one file.
   await drive(page, "scene select_level");
