@@ -18,6 +18,7 @@
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/render/render_system.h"
 #include "platform/storage/store_status.h"
 #include "session/tab_changes.h"
 
@@ -119,6 +120,9 @@ void start() {
         EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("webgl"); });
         return;
     }
+    // Binding a texture to draw into makes WebGL ask the GPU process, and wait, whether it can
+    // be drawn into: more than drawing a changed frame whole costs. A still frame draws nothing.
+    g_game->app.renderSystem().setGpuFrameKeep(lb::FrameKeeper::Keep::Redraw);
     lb::Engine& engine = g_game->app.engine();
     // Level folders are not in the first download: they come when asked for.
     g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
