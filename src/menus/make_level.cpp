@@ -10,6 +10,10 @@
 #include <sstream>
 
 #include "menus/localized_text.h"
+#include "menus/select_level.h"
+#include "platform/system/page_files.h"
+#include "platform/text/case.h"
+#include "session/level_share.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -35,6 +39,8 @@ constexpr int kFrameH = ll::kPictureHeight;
 constexpr int kShownSide = 2048;
 // How near a box's lower right corner a press takes hold of its size, in picture pixels.
 constexpr float kCornerGrip = 44.0f;
+// How far two fingers zoom the picture while marking, as a level's picture zooms.
+constexpr float kMaxZoom = 4.0f;
 // Files larger than this are not read at all (a 50-megapixel JPEG is well below it).
 constexpr std::uintmax_t kMaxPhotoBytes = 64u << 20;
 
@@ -81,6 +87,8 @@ const lb::MethodTable& Make_level::methods() {
         {"play", &Make_level::play},
         {"back", &Make_level::back},
         {"nextBox", &Make_level::nextBox},
+        {"choosePhoto", &Make_level::choosePhoto},
+        {"chooseLevelFile", &Make_level::chooseLevelFile},
     });
     return table;
 }
@@ -99,7 +107,7 @@ void Make_level::start() {
 }
 
 void Make_level::update() {
-    for (const std::string& path : lb::Input::filesDropped()) pickPhoto(path);
+    for (const std::string& path : lb::Input::filesDropped()) takeFile(path);
     if (m_stage == Stage::Mark) {
         if (!lb::Input::textTyped().empty()) typeText(lb::Input::textTyped());
         if (lb::Input::keyDown(lb::Key::Backspace)) eraseLast();
@@ -108,7 +116,36 @@ void Make_level::update() {
     if (lb::Input::backKeyDown()) back();
 }
 
+void Make_level::onDestroy() {
+    if (const auto& field = lb::PageFiles::get().textField) field(false, {}, {});
+}
+
 // --- the photo --------------------------------------------------------------------------
+
+void Make_level::takeFile(const std::string& path) {
+    const std::string ext = lb::toLower(std::filesystem::path(path).extension().string());
+    if (ext != made::kShareExtension) {
+        pickPhoto(path);
+        return;
+    }
+    // A level passed on goes into "My levels", and the list shows it.
+    const made::Imported in = made::importLevelFile(path, language());
+    if (in.fault) {
+        showMessage(in.fault.message);
+        return;
+    }
+    if (const auto& changed = lb::PageFiles::get().filesChanged) changed();
+    Select_level::noteForNextList(term("ui_import_done"));
+    startRoutine(leave_Cor("select_level"));
+}
+
+void Make_level::choosePhoto() {
+    if (const auto& choose = lb::PageFiles::get().choose) choose("image/*");
+}
+
+void Make_level::chooseLevelFile() {
+    if (const auto& choose = lb::PageFiles::get().choose) choose(made::kShareExtension);
+}
 
 bool Make_level::pickPhoto(const std::string& path) {
     std::error_code ec;
@@ -138,6 +175,9 @@ bool Make_level::pickPhotoBytes(std::string_view bytes) {
         case lb::PhotoFault::TooLarge: showMessage("ui_maker_picture_too_large"); return false;
     }
     m_photo = std::move(decoded.pixels);
+    m_zoom = 1.0f;
+    m_viewCentre = {};
+    applyView();
     m_boxes.clear();
     m_selected = -1;
     m_crop = lb::coverCrop(m_photo->w, m_photo->h, kFrameW, kFrameH);
@@ -180,6 +220,9 @@ void Make_level::usePhoto() {
     }
     // The full photo is no longer needed; a 50-megapixel one holds 200 MB.
     m_photo.reset();
+    m_zoom = 1.0f;
+    m_viewCentre = {};
+    applyView();
     showStage(Stage::Mark);
     showMessage("ui_maker_mark_hint");
 }
@@ -190,6 +233,24 @@ lb::Vec2 Make_level::localPoint(lb::Vec2 screen) const {
     const lb::Engine& e = lb::engine();
     const lb::Vec2 ui = lb::Canvas::screenToUi(screen, e.screenWidth(), e.screenHeight());
     return transform().worldMatrix().inverse().apply({ui.x, ui.y, 0.0f}).xy();
+}
+
+lb::Vec2 Make_level::picturePoint(lb::Vec2 screen) const {
+    if (!view) return localPoint(screen);
+    const lb::Engine& e = lb::engine();
+    const lb::Vec2 ui = lb::Canvas::screenToUi(screen, e.screenWidth(), e.screenHeight());
+    return view->transform().worldMatrix().inverse().apply({ui.x, ui.y, 0.0f}).xy();
+}
+
+void Make_level::applyView() {
+    if (!view) return;
+    // The zoomed picture always covers the frame.
+    const float keep = 1.0f - 1.0f / m_zoom;
+    m_viewCentre.x = std::clamp(m_viewCentre.x, -kFrameW * 0.5f * keep, kFrameW * 0.5f * keep);
+    m_viewCentre.y = std::clamp(m_viewCentre.y, -kFrameH * 0.5f * keep, kFrameH * 0.5f * keep);
+    lb::ui::place(*view, {0.5f, 0.5f}, {float(kFrameW), float(kFrameH)},
+                  {-m_viewCentre.x * m_zoom, -m_viewCentre.y * m_zoom});
+    view->transform().setLocalScale({m_zoom, m_zoom, 1.0f});
 }
 
 lb::Vec2 Make_level::localVector(lb::Vec2 screenDelta) const {
@@ -208,13 +269,13 @@ int Make_level::boxAt(lb::Vec2 p) const {
 
 void Make_level::onPointerClick(const lb::PointerEvent& e) {
     if (m_stage != Stage::Mark) return;
-    select(boxAt(localPoint(e.position)));
+    select(boxAt(picturePoint(e.position)));
 }
 
 void Make_level::onBeginDrag(const lb::PointerEvent& e) {
     m_grip = Grip::None;
     if (m_stage != Stage::Mark) return;
-    m_pressAt = localPoint(e.pressPosition);
+    m_pressAt = picturePoint(e.pressPosition);
     const int hit = boxAt(m_pressAt);
     if (hit >= 0) {
         const made::Box& b = m_boxes[size_t(hit)];
@@ -246,7 +307,7 @@ void Make_level::onDrag(const lb::PointerEvent& e) {
         return;
     }
     if (m_grip == Grip::None || m_gripBox < 0 || m_gripBox >= int(m_boxes.size())) return;
-    const lb::Vec2 p = localPoint(e.position);
+    const lb::Vec2 p = picturePoint(e.position);
     made::Box& b = m_boxes[size_t(m_gripBox)];
     const std::string name = b.name;
     if (m_grip == Grip::New) {
@@ -288,6 +349,18 @@ void Make_level::onEndDrag(const lb::PointerEvent& e) {
 void Make_level::onBeginPinch(const lb::PinchEvent&) {}
 
 void Make_level::onPinch(const lb::PinchEvent& e) {
+    if (m_stage == Stage::Mark && e.scale > 0.0f) {
+        // As in a level: the picture point under the fingers stays under them.
+        const lb::Vec2 f = localPoint(e.centre);
+        const lb::Vec2 p = picturePoint(e.centre);
+        m_zoom = std::clamp(m_zoom * e.scale, 1.0f, kMaxZoom);
+        m_viewCentre = {p.x - f.x / m_zoom, p.y - f.y / m_zoom};
+        const lb::Vec2 d = localVector(e.delta);
+        m_viewCentre.x -= d.x / m_zoom;
+        m_viewCentre.y -= d.y / m_zoom;
+        applyView();
+        return;
+    }
     if (m_stage != Stage::Crop || !m_photo || !(e.scale > 0.0f)) return;
     // The photo point under the fingers stays under them.
     const lb::Vec2 p = localPoint(e.centre);
@@ -354,6 +427,17 @@ void Make_level::nextBox() {
     select(-1);
 }
 
+void Make_level::setSelectedName(const std::string& name) {
+    if (m_stage != Stage::Mark || m_selected < 0) return;
+    std::string& kept = m_boxes[size_t(m_selected)].name;
+    kept.clear();
+    for (char c : name)
+        if (c != '\n' && c != '\r' && c != '\t') kept += c;
+    while (kept.size() > made::kMaxNameBytes) popCharacter(kept);
+    refreshBoxes();
+    refreshTexts();
+}
+
 void Make_level::toggleMode() {
     m_textMode = !m_textMode;
     refreshTexts();
@@ -391,6 +475,7 @@ void Make_level::back() {
 
 lb::Routine Make_level::leave_Cor(std::string scene) {
     m_leaving = true;
+    placeTextField();
     if (fader) fader->fadeState = FadeState::In;
     co_await lb::seconds(1.0f);
     lb::loadScene(scene);
@@ -407,6 +492,7 @@ void Make_level::showStage(Stage stage) {
     show(pickControls, stage == Stage::Pick);
     show(cropControls, stage == Stage::Crop);
     show(markControls, stage == Stage::Mark);
+    show(pickerControls, stage == Stage::Pick && lb::PageFiles::get().choose != nullptr);
     if (photo) photo->gameObject().setActive(stage != Stage::Pick);
     refreshBoxes();
     refreshTexts();
@@ -451,6 +537,21 @@ void Make_level::refreshBoxes() {
     }
 }
 
+// On a page the name is typed into a field over the name box, so that a phone's keyboard
+// comes up; the field shows while a box is selected.
+void Make_level::placeTextField() {
+    const auto& field = lb::PageFiles::get().textField;
+    if (!field) return;
+    const bool shown = m_stage == Stage::Mark && m_selected >= 0 && nameField && !m_leaving;
+    if (!shown) {
+        field(false, {}, {});
+        return;
+    }
+    lb::GameObject* box = nameField->gameObject().parent();
+    field(true, lb::screenRectOf(box ? *box : nameField->gameObject()),
+          m_boxes[size_t(m_selected)].name);
+}
+
 void Make_level::refreshTexts() {
     if (counter)
         counter->setText(std::to_string(m_boxes.size()) + " / " + std::to_string(made::kBoxCount));
@@ -459,6 +560,7 @@ void Make_level::refreshTexts() {
         nameField->setText(m_selected >= 0 ? std::to_string(m_selected + 1) + ". " + name + "|"
                                            : term("ui_maker_select_box"));
     }
+    placeTextField();
     if (modeLabel) {
         const char* key = m_textMode ? "ui_maker_words" : "ui_maker_pictures";
         // The caption keeps following the language, now with the other term.

@@ -26,12 +26,16 @@ public:
 
     // Set by the scene builder.
     lb::Ref<lb::Image> photo;           // the photo (framing) or the level's picture (marking)
+    // Holds the picture and the boxes; two fingers zoom and move it while marking.
+    lb::Ref<lb::GameObject> view;
     lb::Ref<lb::GameObject> boxes;      // one child per box, in "pivot" coordinates
     lb::Ref<lb::Text> message;          // what went wrong, or what to do next
     lb::Ref<lb::Text> counter;          // "5 / 12"
     lb::Ref<lb::Text> nameField;        // the selected box's name as it is typed
     lb::Ref<lb::Text> modeLabel;        // "Words" or "Pictures"
     std::vector<lb::Ref<lb::GameObject>> pickControls, cropControls, markControls;
+    // Shown only where the page offers the device's picker (the browser).
+    std::vector<lb::Ref<lb::GameObject>> pickerControls;
 
     // A photo named before the scene starts (the command line), taken when it does.
     static void setPendingPhoto(std::string path) { s_pendingPhoto = std::move(path); }
@@ -48,6 +52,11 @@ public:
     void typeText(const std::string& text);
     void eraseLast();
     void nextBox();
+    // The selected box's name as a whole (the page's text field sends it so).
+    void setSelectedName(const std::string& name);
+    // The device's picker, for a photo or for a level passed on.
+    void choosePhoto();
+    void chooseLevelFile();
 
     // Read by the tests and the driver.
     Stage stage() const { return m_stage; }
@@ -56,6 +65,7 @@ public:
     const std::string& messageKey() const { return m_messageKey; }
     const std::string& keptId() const { return m_keptId; }
     const lb::PhotoCrop& crop() const { return m_crop; }
+    float markZoom() const { return m_zoom; }
 
     void onPointerClick(const lb::PointerEvent& e) override;
     void onBeginDrag(const lb::PointerEvent& e) override;
@@ -72,10 +82,14 @@ public:
 protected:
     void start() override;
     void update() override;
+    void onDestroy() override;
 
 private:
     enum class Grip { None, New, Move, Resize };
     lb::Vec2 localPoint(lb::Vec2 screen) const;
+    // The picture point under a screen point while marking (through the zoom).
+    lb::Vec2 picturePoint(lb::Vec2 screen) const;
+    void applyView();
     lb::Vec2 localVector(lb::Vec2 screenDelta) const;
     int boxAt(lb::Vec2 p) const;
     void showStage(Stage stage);
@@ -84,6 +98,8 @@ private:
     void refreshBoxes();
     void refreshTexts();
     void select(int box);
+    void takeFile(const std::string& path);
+    void placeTextField();
     lb::Routine leave_Cor(std::string scene);
 
     static inline std::string s_pendingPhoto;
@@ -91,7 +107,9 @@ private:
     lb::SurfacePtr m_photo;    // upright, full size
     lb::SurfacePtr m_picture;  // the framed 1920x1080 picture
     lb::PhotoCrop m_crop;
-    float m_shownScale = 1.0f;  // photo pixels per pixel of the texture shown while framing
+    float m_shownScale = 1.0f;
+    float m_zoom = 1.0f;       // while marking, 1 to kMaxZoom
+    lb::Vec2 m_viewCentre;     // the picture point in the frame's middle  // photo pixels per pixel of the texture shown while framing
     std::vector<made::Box> m_boxes;
     bool m_textMode = true;
     int m_selected = -1;

@@ -65,11 +65,17 @@ void buildScene(lb::Scene&) {
     frame->addComponent<FitFrame>();
     Make_level* maker = frame->addComponent<Make_level>();
 
-    lb::Image* photo = lb::ui::makeImage(frame, "maker_photo", {float(ll::kPictureWidth),
-                                                                 float(ll::kPictureHeight)});
+    lb::Image* view = lb::ui::makeImage(frame, "maker_view", {float(ll::kPictureWidth),
+                                                              float(ll::kPictureHeight)},
+                                        {}, {0, 0, 0, 0});
+    view->raycastTarget = false;
+    maker->view = &view->gameObject();
+    lb::Image* photo = lb::ui::makeImage(&view->gameObject(), "maker_photo",
+                                         {float(ll::kPictureWidth), float(ll::kPictureHeight)});
     photo->raycastTarget = false;
     maker->photo = photo;
-    lb::Image* boxes = lb::ui::makeImage(frame, "maker_boxes", {0, 0}, {}, {0, 0, 0, 0});
+    lb::Image* boxes =
+        lb::ui::makeImage(&view->gameObject(), "maker_boxes", {0, 0}, {}, {0, 0, 0, 0});
     boxes->raycastTarget = false;
     maker->boxes = &boxes->gameObject();
 
@@ -83,6 +89,11 @@ void buildScene(lb::Scene&) {
     counter->raycastTarget = false;
     maker->counter = counter;
 
+    // Where the page offers the device's picker (the browser): a photo, or a level passed on.
+    maker->pickerControls.emplace_back(
+        button(frame, "maker_choose", "ui_maker_choose_photo", 110, maker, &Make_level::choosePhoto));
+    maker->pickerControls.emplace_back(button(frame, "maker_open_level", "ui_maker_open_level", 40,
+                                              maker, &Make_level::chooseLevelFile));
     maker->cropControls.emplace_back(
         button(frame, "maker_use_photo", "ui_maker_use_photo", 110, maker, &Make_level::usePhoto));
 
