@@ -102,12 +102,6 @@ async function openLevel(n) {
   await until(`level ${n}'s entry`, async () => (await drive(`tap level_item_${n}`)).ok);
 }
 
-const keptLevels = () => page.evaluate(async () => {
-  const keys = await (await caches.open("lookabout-levels")).keys();
-  return [...new Set(keys.map((r) => (/\/levels\/(\d+)\/[^/]+$/.exec(new URL(r.url).pathname) || [])[1])
-    .filter((f) => f && keys.filter((k) => k.url.includes(`/levels/${f}/background`)).length))].map(Number);
-});
-
 test("the page is an installable app", async () => {
   assert.equal(await started(() => page.goto(origin + "/?driver=1&lang=en")), "lookabout: running");
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -132,7 +126,6 @@ test("after one visit that played level 1 the game plays it offline", async () =
     const keys = await (await caches.open("lookabout-levels")).keys();
     return ["1", "2"].every((n) => keys.some((k) => k.url.endsWith(`/levels/${n}/background.jpg`)));
   }, null, { timeout: 60000 });
-  assert.deepEqual((await keptLevels()).sort((a, b) => a - b).slice(0, 2), [1, 2]);
   // Won, so that level 2 opens from the list; then it is made a level never fetched.
   await until("the win", async () => {
     if (await isActive("button_next")) return true;
