@@ -16,6 +16,7 @@
 #include "platform/backend/web/web_fetch.h"
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_storage.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 
@@ -61,7 +62,34 @@ void saveIfWritten() {
     lb::web::syncLastingFolder();
 }
 
+// Whether the page's prompt to turn the phone lies over the game: the page shows its "turn"
+// cover while the screen stands upright. Followed by the media query's changes, not asked
+// every frame.
+EM_JS(int, lb_page_covers_game, (), {
+    if (!Module.lbCover) {
+        const upright = window.matchMedia ? window.matchMedia("(orientation: portrait)") : null;
+        const state = {covered: false};
+        const follow = function() {
+            state.covered = !!(upright && upright.matches && document.getElementById("turn"));
+        };
+        if (upright) upright.addEventListener("change", follow);
+        follow();
+        Module.lbCover = state;
+    }
+    return Module.lbCover.covered ? 1 : 0;
+});
+
+// The page's address asks for the debug log in the console with "debug" ("?debug=1").
+EM_JS(int, lb_page_asks_debug_log, (), {
+    try {
+        return new URLSearchParams(window.location.search).has("debug") ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
 void frame() {
+    g_game->app.setCovered(lb_page_covers_game() != 0);
     // Quitting means nothing to a page: the start menu's quit leaves the player where they are.
     g_game->app.runFrame();
     saveIfWritten();
@@ -123,6 +151,9 @@ int main(int argc, char** argv) {
     } else {
         g_options = command.options;
     }
+    // The debug log's lines stay in the log (the driver's `log` reads them); a player's console
+    // shows none of them unless asked.
+    lb::Log::setEcho(lb_page_asks_debug_log() != 0);
     lb::web::mountLastingFolder(kLastingDir, start);
     // main returns; the runtime lives on for the callbacks and the animation frames.
     emscripten_exit_with_live_runtime();

@@ -337,3 +337,41 @@ test("the browser's back steps back in the game instead of leaving the page", as
   assert.equal(page.url(), address);
   await context.close();
 });
+
+// A phone held sideways, as players bring it: 844x390 CSS px at 3x, touch.
+async function phoneContext() {
+  return browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                              isMobile: true, hasTouch: true });
+}
+
+// The game's clock in seconds of game time, read without stepping a frame.
+async function gameTime(page) {
+  return (await drive(page, "frames 0")).time;
+}
+
+test("on a phone the console shows no debug lines and game time stands while the page asks to turn it", async () => {
+  const context = await phoneContext();
+  const { page, logs } = await open(context);
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  await drive(page, "frames 120");
+  // A screen this wide searches its canvas factor and logs the contact and the factor found.
+  const logged = (await drive(page, "log")).log;
+  assert.ok(logged.includes("trigger enter!"), "the debug log lacks the search's lines: " + logged.join("\n"));
+  const echoed = logs.filter((line) => logged.includes(line));
+  assert.deepEqual(echoed, [], "debug lines reached the console");
+
+  // Upright the page covers the game with its prompt: neither its own frames nor stepped ones
+  // pass game time. Sideways again, time goes on.
+  const before = await gameTime(page);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 1000)));
+  await drive(page, "frames 30");
+  const upright = await gameTime(page);
+  assert.ok(upright - before < 0.1, `game time ran ${upright - before} s under the prompt`);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await drive(page, "frames 30");
+  assert.ok(await gameTime(page) - upright >= 0.45, "game time stood still after the turn back");
+  await context.close();
+});

@@ -142,7 +142,7 @@ void SdlApp::pollEvents() {
     }
     m_windowState.track(m_window, SDL_GetTicks64());
     // In the background the game stands still, as on a phone.
-    m_engine.setGameTimeStopped(m_hidden || m_unfocused);
+    m_engine.setGameTimeStopped(m_hidden || m_unfocused || m_covered);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     if (w > 0 && h > 0 && (w != m_engine.screenWidth() || h != m_engine.screenHeight()))
