@@ -63,20 +63,17 @@ void saveIfWritten() {
 }
 
 // Whether the page's prompt to turn the phone lies over the game: the page shows its "turn"
-// cover while the screen stands upright. Followed by the media query's changes, not asked
-// every frame.
+// cover while the screen stands upright. The query's answer is read as it is now, in the
+// frame, since its change event may come a frame after the turn.
 EM_JS(int, lb_page_covers_game, (), {
     if (!Module.lbCover) {
-        const upright = window.matchMedia ? window.matchMedia("(orientation: portrait)") : null;
-        const state = {covered: false};
-        const follow = function() {
-            state.covered = !!(upright && upright.matches && document.getElementById("turn"));
+        Module.lbCover = {
+            upright: window.matchMedia ? window.matchMedia("(orientation: portrait)") : null,
+            prompt: document.getElementById("turn"),
         };
-        if (upright) upright.addEventListener("change", follow);
-        follow();
-        Module.lbCover = state;
     }
-    return Module.lbCover.covered ? 1 : 0;
+    const c = Module.lbCover;
+    return c.upright && c.prompt && c.upright.matches ? 1 : 0;
 });
 
 // The page's address asks for the debug log in the console with "debug" ("?debug=1").

@@ -363,9 +363,10 @@ test("on a phone the console shows no debug lines and game time stands while the
 
   // Upright the page covers the game with its prompt: neither its own frames nor stepped ones
   // pass game time. Sideways again, time goes on.
-  const before = await gameTime(page);
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const before = await gameTime(page);
   await page.evaluate(() => new Promise((done) => setTimeout(done, 1000)));
   await drive(page, "frames 30");
   const upright = await gameTime(page);
