@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content.h"
+#include "level_plan.h"
 #include "pack_builder.h"
 #include "planner.h"
 
@@ -21,8 +22,9 @@ const levelgen::Content& content() {
 }
 
 void BM_GenerateLevel(benchmark::State& state) {
-    const levelgen::LevelSettings settings =
-        levelgen::planSequence(content(), levelgen::kLevelCount)[size_t(state.range(0) - 1)];
+    levelgen::Problems planProblems;
+    const levelgen::LevelSettings settings = levelgen::loadLevelPlan(
+        content(), LEVELGEN_SOURCE_DATA, planProblems)[size_t(state.range(0) - 1)];
     for (auto _ : state) {
         levelgen::Problems problems;
         benchmark::DoNotOptimize(levelgen::generateLevel(content(), settings, problems));

@@ -25,6 +25,8 @@
 #include "platform/render/render_system.h"
 #include "platform/text/localization.h"
 #include "scenes/level_scene.h"
+#include "scenes/make_level_scene.h"
+#include "menus/make_level.h"
 #include "scenes/select_level_scene.h"
 #include "scenes/start_menu_scene.h"
 #include "scenes/ui_demo_scene.h"
@@ -112,11 +114,13 @@ void registerGameScenes(lb::SceneManager& scenes) {
     registerStartMenuScene(scenes);
     registerSelectLevelScene(scenes);
     registerLevelScene(scenes);
+    registerMakeLevelScene(scenes);
     registerUiDemoScene(scenes);
 }
 
 std::string firstScene(const lb::SceneManager& scenes, const Options& options) {
     if (!options.scene.empty()) return options.scene;
+    if (!options.makeLevel.empty() && scenes.hasScene("make_level")) return "make_level";
     if (options.level && scenes.hasScene("level")) return "level";
     for (const char* name : {"start_menu", "ui_demo"})
         if (scenes.hasScene(name)) return name;
@@ -141,6 +145,7 @@ std::string bootGame(lb::Engine& engine, GameServices& services, const Options& 
     services.attach(engine);
     if (options.seed) lb::Random::seed(*options.seed);
     if (options.level) Level_Manager::setIndex(*options.level);
+    if (!options.makeLevel.empty()) Make_level::setPendingPhoto(options.makeLevel);
     registerGameScenes(engine.scenes());
     return firstScene(engine.scenes(), options);
 }

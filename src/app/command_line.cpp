@@ -26,6 +26,7 @@ constexpr OptionInfo kOptions[] = {
     {"--lang", "CODE", "start in this language (en, de, fr, ...)"},
     {"--seed", "N", "seed the random generator with N for a repeatable run"},
     {"--level", "N", "developer: open level N directly"},
+    {"--make-level", "PHOTO", "make a level of your own from the photo PHOTO (JPEG or PNG)"},
     {"--scene", "NAME", "developer: start on the scene NAME"},
     {"--bench", "SCENE", "measure SCENE (with --level N) and print its cost as one JSON line"},
     {"--frames", "F", "frames that --bench measures (default 600)"},
@@ -142,6 +143,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             auto level = parseNumber<int>(value);
             if (!level || *level < 1) return fail(bad + ": expected a level number from 1");
             o.level = *level;
+        } else if (name == "--make-level") {
+            if (value.empty()) return fail(bad + ": expected a photo's path");
+            o.makeLevel = value;
         } else if (name == "--scene") {
             if (value.empty()) return fail(bad + ": expected a scene name");
             o.scene = value;

@@ -21,6 +21,7 @@ struct Options {
     std::optional<uint32_t> seed;
     std::optional<int> level;  // developer: open this level directly
     std::string scene;         // developer: start on this scene
+    std::string makeLevel;     // open the maker on this photo
     std::string bench;         // measure this scene instead of playing: one JSON line of figures
     int frames = 600;          // frames measured with --bench
     // With --bench level: frames are measured once the level plays, its picture zoomed this

@@ -3,6 +3,7 @@
 
 #include "menus/ui_language.h"
 #include "platform/render/font_stack.h"
+#include "session/made_levels.h"
 #include "platform/system/device_language.h"
 #include "platform/system/url_opener.h"
 #include "platform/core/log.h"
@@ -16,6 +17,11 @@ GameServices::GameServices(const Setup& setup) : m_resources(setup.dataDir) {
     if (prefsPath.empty() || !m_prefs.open(prefsPath))
         lb::log("preferences: playing without a stored file" +
                 (prefsPath.empty() ? std::string() : " (" + prefsPath.string() + ")"));
+
+    // Made levels live beside the store, in a folder of their own; a run without a place for
+    // the store keeps none.
+    made::Store::setFolder(prefsPath.empty() ? std::filesystem::path()
+                                             : prefsPath.parent_path() / "made_levels");
 
     lb::FontStack::preferFontsIn(setup.dataDir.string());
     m_localization.loadFolder(setup.dataDir / "text");

@@ -8,6 +8,7 @@
 #include "app/json_writer.h"
 #include "app/script_line.h"
 #include "level/picture_camera.h"
+#include "menus/make_level.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/play_host.h"
 #include "platform/backend/headless/headless_audio.h"
@@ -115,6 +116,8 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
         {"locate", &ScriptDriver::locate},
         {"drag", &ScriptDriver::drag},
         {"pinch", &ScriptDriver::pinch},
+        {"photo", &ScriptDriver::photo},
+        {"type", &ScriptDriver::type},
         {"wheel", &ScriptDriver::wheel},
         {"key", &ScriptDriver::key},
         {"back", &ScriptDriver::back},
@@ -230,6 +233,49 @@ std::string ScriptDriver::pinch(const ScriptLine& l) {
     return ok();
 }
 
+// The maker's answer after a photo or typing: its stage, the message shown and the boxes.
+std::string ScriptDriver::makerState() const {
+    JsonWriter w;
+    w.beginObject();
+    lb::GameObject* frame = m_app.find("maker_frame");
+    const Make_level* maker = frame ? frame->getComponent<Make_level>() : nullptr;
+    if (!maker) {
+        w.field("ok", true).endObject();
+        return w.str();
+    }
+    static const char* const kStages[] = {"pick", "crop", "mark"};
+    w.field("ok", true).field("stage", kStages[static_cast<int>(maker->stage())]);
+    w.field("message", maker->messageKey()).field("selected", maker->selected());
+    w.key("boxes").beginArray();
+    for (const made::Box& b : maker->madeBoxes()) {
+        w.beginObject().field("x", b.x).field("y", b.y).field("w", b.w).field("h", b.h);
+        w.field("name", b.name).endObject();
+    }
+    w.endArray().endObject();
+    return w.str();
+}
+
+std::string ScriptDriver::photo(const ScriptLine& l) {
+    if (l.rest.empty()) return error("photo needs a file's path");
+    // As when the file is dropped on the window (the browser's picker ends the same way).
+    lb::InputEvent e{};
+    e.kind = lb::InputEvent::Kind::FileDrop;
+    e.text = l.rest;
+    m_app.input().push(e);
+    m_app.stepFrames(1);
+    return makerState();
+}
+
+std::string ScriptDriver::type(const ScriptLine& l) {
+    if (l.rest.empty()) return error("type needs the text to type");
+    lb::InputEvent e{};
+    e.kind = lb::InputEvent::Kind::Text;
+    e.text = l.rest;
+    m_app.input().push(e);
+    m_app.stepFrames(1);
+    return makerState();
+}
+
 std::string ScriptDriver::wheel(const ScriptLine& l) {
     if (auto fault = wrongArgumentCount(l, 3)) return *fault;
     float p[3];
@@ -242,6 +288,7 @@ std::string ScriptDriver::key(const ScriptLine& l) {
     static const std::pair<const char*, lb::Key> kKeys[] = {
         {"+", lb::Key::Plus},        {"plus", lb::Key::Plus}, {"=", lb::Key::Equals},
         {"equals", lb::Key::Equals}, {"-", lb::Key::Minus},   {"minus", lb::Key::Minus},
+        {"backspace", lb::Key::Backspace}, {"return", lb::Key::Return},
     };
     if (l.rest == "back" || l.rest == "escape") {
         m_app.pressBack();
@@ -252,7 +299,8 @@ std::string ScriptDriver::key(const ScriptLine& l) {
         m_app.pressKey(k);
         return ok();
     }
-    return error("key needs one of + plus = equals - minus back escape, got '" + l.rest + "'");
+    return error("key needs one of + plus = equals - minus backspace return back escape, got '" +
+                 l.rest + "'");
 }
 
 std::string ScriptDriver::back(const ScriptLine& l) {

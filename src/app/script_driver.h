@@ -46,6 +46,9 @@ private:
     std::string locate(const ScriptLine& l);
     std::string drag(const ScriptLine& l);
     std::string pinch(const ScriptLine& l);
+    std::string photo(const ScriptLine& l);
+    std::string type(const ScriptLine& l);
+    std::string makerState() const;
     std::string wheel(const ScriptLine& l);
     std::string key(const ScriptLine& l);
     std::string back(const ScriptLine& l);

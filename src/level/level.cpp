@@ -9,6 +9,7 @@
 #include "audio/level_audio.h"
 #include "level/item.h"
 #include "level/level_file.h"
+#include "menus/select_level.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -27,9 +28,10 @@
 #include "platform/ui/particles.h"
 #include "platform/ui/text.h"
 #include "presentation/screen_fader.h"
-#include "menus/select_level.h"
 #include "session/level_manager.h"
+#include "session/made_levels.h"
 #include "session/preference_keys.h"
+#include "session/progress.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ lb::Routine Level::fade_app_name() {
         group = lb::Ref<lb::CanvasGroup>(canvas->getComponent<lb::CanvasGroup>());
         lb::GameObject* holder = canvas->gameObject().child(0);
         if (auto* title = componentOn<lb::Text>(holder ? holder->child(2) : nullptr))
-            title->setText(lb::toUpper(Level_Manager::getLevelName(Level_Manager::getIndex())));
+            title->setText(lb::toUpper(Level_Manager::currentLevelName()));
     }
     float value = 1.0f;
     co_await lb::seconds(2.0f);
@@ -141,10 +143,24 @@ lb::Routine Level::fade_app_name() {
 
 void Level::loadlevel(int index) {
     lb::Engine& e = lb::engine();
-    if (e.preferences()) e.preferences()->setInt(keys::kLastLoadedLevel, index);
+    // A made level is played by the same scene from its own folder; it leaves the pack's keys
+    // alone (the start menu still resumes at the pack level played last).
+    const std::string madeId = Level_Manager::getMadeLevel();
+    std::optional<made::MadeLevel> madeLevel;
+    if (!madeId.empty()) {
+        madeLevel = made::Store::load(madeId);
+        if (e.preferences()) e.preferences()->setInt(made::reachedKey(madeId), 0);
+    } else if (e.preferences()) {
+        e.preferences()->setInt(keys::kLastLoadedLevel, index);
+    }
 
-    const std::string path = levelPath(index, "coordinates");
-    std::optional<std::string> text = e.resources() ? e.resources()->loadText(path) : std::nullopt;
+    const std::string path =
+        madeId.empty() ? levelPath(index, "coordinates") : "made level " + madeId;
+    std::optional<std::string> text;
+    if (madeLevel)
+        text = made::coordinatesText(*madeLevel);
+    else if (madeId.empty() && e.resources())
+        text = e.resources()->loadText(path);
     LevelFile file;
     if (text)
         file = parseLevelFile(*text);
@@ -152,7 +168,10 @@ void Level::loadlevel(int index) {
         lb::log(path + ": no level file, so the level has no items");
     isTextItems = file.isTextItems;
 
-    if (lb::Sprite background = lb::Sprite::fromResources(levelPath(index, "background")))
+    const lb::Sprite background =
+        madeLevel ? lb::Sprite::load(made::Store::picturePath(madeId).string())
+                  : lb::Sprite::fromResources(levelPath(index, "background"));
+    if (background)
         if (auto* image = componentOn<lb::Image>(lb::find("background_level")))
             image->setOverrideSprite(background);
 
@@ -190,17 +209,26 @@ void Level::loadlevel(int index) {
         auto* image = copy->getComponent<lb::Image>();
         if (isTextItems) {
             if (image) image->setColor({0.0f, 0.0f, 0.0f, 0.0f});
-            if (loc && !loc->hasTerm(line.term))
-                lb::log(path + " line " + std::to_string(i) + ": unknown term \"" + line.term +
-                        "\"");
-            const std::string word = loc ? loc->text(line.term) : line.term;
+            std::string word;
+            if (madeLevel) {
+                // A made level's words are the player's own, in whatever language they typed.
+                if (i >= 1 && size_t(i) <= madeLevel->boxes.size())
+                    word = madeLevel->boxes[size_t(i) - 1].name;
+            } else {
+                if (loc && !loc->hasTerm(line.term))
+                    lb::log(path + " line " + std::to_string(i) + ": unknown term \"" +
+                            line.term + "\"");
+                word = loc ? loc->text(line.term) : line.term;
+            }
             if (auto* label = componentOn<lb::Text>(copy->child(0)))
                 label->setText(lb::toLower(word));
         } else {
             if (image) {
                 image->setColor({1.0f, 1.0f, 1.0f, 1.0f});
-                if (lb::Sprite picture =
-                        lb::Sprite::fromResources(levelPath(index, std::to_string(i))))
+                const lb::Sprite picture =
+                    madeLevel ? lb::Sprite::load(made::Store::itemPicturePath(madeId, i).string())
+                              : lb::Sprite::fromResources(levelPath(index, std::to_string(i)));
+                if (picture)
                     image->setOverrideSprite(picture);
             }
         }
@@ -318,14 +346,12 @@ void Level::destroyItems(lb::Ref<lb::GameObject> item) {
     if (destroyed_count == kFindsToWin && !pause) {
         pause = true;
         const float limit = Level_Manager::getTimer();
-        const std::string key = keys::levelScore(Level_Manager::getIndex());
-        lb::Preferences* prefs = lb::engine().preferences();
-        const int stored =
-            prefs ? prefs->getInt(key, static_cast<int>(limit)) : static_cast<int>(limit);
         const float elapsed = limit - timer;
         const int e = static_cast<int>(elapsed);
-        // One is added so that a stored value is never 0, which reads as "never won".
-        if (e < stored && prefs) prefs->setInt(key, e + 1);
+        // Compared with the store as it is when written, not as this copy read it: another
+        // window of the game may have won the level faster meanwhile.
+        if (lb::Preferences* prefs = lb::engine().preferences())
+            progress::recordWin(*prefs, Level_Manager::scoreKey(), e);
         showBackgroundWin();
         unlockNextLevel();
         pause = true;
@@ -352,7 +378,7 @@ void Level::showBackgroundWin() {
         timeText->setText(timeText->text() + " \n" + Level_Manager::convertTime(t));
     }
     if (auto* bestText = componentOn<lb::Text>(win->child(4))) {
-        const int best = prefInt(keys::levelScore(Level_Manager::getIndex()).c_str(), 0);
+        const int best = prefInt(Level_Manager::scoreKey().c_str(), 0);
         bestText->setText(bestText->text() + " \n" + Level_Manager::convertTime(best));
     }
 
@@ -392,6 +418,8 @@ void Level::missClick() {
 }
 
 void Level::unlockNextLevel() {
+    // A made level was marked reached when it started; it has no next level to open.
+    if (Level_Manager::playingMadeLevel()) return;
     Level_Manager::unlockNextLevel();
 }
 
@@ -400,6 +428,13 @@ void Level::loadNextLevel() {
 }
 
 lb::Routine Level::loadNextLevel_Cor() {
+    if (Level_Manager::playingMadeLevel()) {
+        // After a made level the list comes next, where the player's levels are.
+        if (fader) fader->fadeState = FadeState::In;
+        co_await lb::seconds(1.0f);
+        lb::loadScene("select_level");
+        co_return;
+    }
     if (Level_Manager::hasNextLevel()) {
         if (fader) fader->fadeState = FadeState::In;
         co_await lb::seconds(1.0f);

@@ -16,6 +16,13 @@ int32_t Item_level::getIndex() const {
 
 void Item_level::loadLevel() {
     fader = lb::find("GameManager")->getComponent<ScreenFader>();
+    if (opensMaker || !madeLevel.empty()) {
+        // A made level and the maker are kept on this device: nothing to fetch.
+        if (!madeLevel.empty()) Level_Manager::setMadeLevel(madeLevel);
+        fader->fadeState = FadeState::In;
+        startRoutine(loadLocal_Cor(opensMaker ? "make_level" : "level"));
+        return;
+    }
     // The level scene reads the number when it starts; it is set before the fade so a second
     // tap during the fade simply picks the later entry.
     Level_Manager::setIndex(index);
@@ -40,6 +47,11 @@ lb::Routine Item_level::loadLevel_Cor() {
         co_return;
     }
     lb::loadScene("level");
+}
+
+lb::Routine Item_level::loadLocal_Cor(std::string scene) {
+    co_await lb::seconds(1.0f);
+    lb::loadScene(scene);
 }
 
 const lb::MethodTable& Item_level::methods() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -11,6 +12,10 @@ class Item_level : public lb::Component {
 public:
     // The level this entry starts, 1-based; written by the list builder.
     int32_t index = 0;
+    // A made level's id instead of a pack level; empty for a pack level.
+    std::string madeLevel;
+    // The entry that opens the maker instead of a level.
+    bool opensMaker = false;
 
     void setIndex(int32_t index);
     int32_t getIndex() const;
@@ -24,6 +29,7 @@ public:
 
 private:
     lb::Routine loadLevel_Cor();
+    lb::Routine loadLocal_Cor(std::string scene);
 
     lb::Ref<ScreenFader> fader;
 };

@@ -6,6 +6,7 @@
 
 #include "audio/audio_intro_controller.h"
 #include "menus/item_level.h"
+#include "menus/localized_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -15,7 +16,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
 #include "session/level_manager.h"
+#include "session/made_levels.h"
 #include "session/preference_keys.h"
 
 void Select_level::start() {
@@ -41,6 +44,13 @@ lb::Routine Select_level::hideFetchFailed_Cor() {
     co_await lb::seconds(4.0f);
     // A later failure keeps the line up for its own four seconds.
     if (shown == m_messageShows && message_fetch_failed) message_fetch_failed->setActive(false);
+}
+
+// The entry's title follows the language (the pack's entries are rebuilt with the list).
+static LocalizedText* item_caption(lb::GameObject& entry) {
+    lb::GameObject* title = entry.child(1);
+    LocalizedText* localized = title->getComponent<LocalizedText>();
+    return localized ? localized : title->addComponent<LocalizedText>();
 }
 
 static void setPreview(lb::GameObject& entry, int level) {
@@ -131,12 +141,12 @@ lb::Routine Select_level::initializeCor() {
         item->child(1)->getComponent<lb::Text>()->setText(
             std::to_string(i) + ". " + lb::toUpper(Level_Manager::getLevelName(i)));
 
-        const int32_t shown = prefs.getInt(keys::levelScore(i), 0);
+        const int32_t shown = prefs.getInt(Level_Manager::scoreKey(i), 0);
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
 
         const int32_t rated =
-            prefs.getInt(keys::levelScore(i), static_cast<int32_t>(Level_Manager::getTimer()));
+            prefs.getInt(Level_Manager::scoreKey(i), static_cast<int32_t>(Level_Manager::getTimer()));
         const int stars = starsFor(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
@@ -154,12 +164,73 @@ lb::Routine Select_level::initializeCor() {
         ++i;
     }
 
+    y = appendMadeEntries(x, y);
+
     loading_line->parent()->setActive(false);
     scroll_content->transform().setSizeDelta(
         {0.0f, -(Level_Manager::degreeScreenResolution * 540.0f + static_cast<float>(y))});
     scroll_view->setActive(true);
     scrollBar->setActive(true);
     setScrollPosition();
+}
+
+int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
+    lb::Preferences& prefs = *lb::engine().preferences();
+    lb::GameObject* content = scroll_content.get();
+    auto entry = [&](const std::string& name) {
+        lb::GameObject* item = lb::instantiate(level_item_prefab, lb::Vec3{}, 0.0f);
+        item->setParent(content, true);
+        item->setName(name);
+        item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
+        item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
+        item->child(6)->setActive(false);
+        y -= 170;
+        return item;
+    };
+
+    lb::Text* title = lb::ui::makeText(content, "my_levels_title", "", {1200, 100}, {}, 56,
+                                       {1, 1, 1, 1});
+    lb::ui::place(title->gameObject(), {0.0f, 1.0f}, {1200, 100}, {}, {0.0f, 1.0f});
+    title->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
+    title->alignment = lb::TextAnchor::MiddleCenter;
+    title->effect = lb::TextEffect::Outline;
+    title->effectColor = {0.2f, 0.12f, 0.05f, 0.8f};
+    title->raycastTarget = false;
+    LocalizedText* heading = title->gameObject().addComponent<LocalizedText>();
+    heading->term = "ui_my_levels";
+    heading->upperCase = true;
+    heading->refresh();
+    y -= 110;
+
+    int n = 0;
+    for (const made::MadeLevel& level : made::Store::list()) {
+        lb::GameObject* item = entry("made_level_" + std::to_string(++n));
+        const lb::Sprite preview = lb::Sprite::load(made::Store::previewPath(level.id).string());
+        if (preview) {
+            lb::Image* image = item->child(0)->getComponent<lb::Image>();
+            image->setOverrideSprite(preview);
+            image->setEnabled(true);
+        }
+        Item_level* tap = item->getComponent<Item_level>();
+        tap->madeLevel = level.id;
+        item->child(1)->getComponent<lb::Text>()->setText(lb::toUpper(level.title));
+        const std::string key = made::scoreKey(level.id);
+        const int32_t shown = prefs.getInt(key, 0);
+        item->child(2)->child(0)->getComponent<lb::Text>()->setText(
+            shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
+        const int stars =
+            starsFor(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
+        for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
+    }
+
+    lb::GameObject* maker = entry("make_your_own");
+    maker->getComponent<Item_level>()->opensMaker = true;
+    maker->child(2)->setActive(false);
+    LocalizedText* caption = item_caption(*maker);
+    caption->term = "ui_make_your_own";
+    caption->upperCase = true;
+    caption->refresh();
+    return y;
 }
 
 void Select_level::setScrollPosition() {

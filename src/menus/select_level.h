@@ -2,6 +2,7 @@
 // list scrolled to the current level; the back key returns to the start menu.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -51,6 +52,9 @@ private:
     int m_messageShows = 0;
     static inline bool s_fetchFailedPending = false;
     void setScrollPosition();
+    // The player's own levels after the pack's, under their title, then the entry that opens
+    // the maker; returns the y below the last of them.
+    int32_t appendMadeEntries(int32_t x, int32_t y);
 
     lb::Ref<ScreenFader> fader;
 };

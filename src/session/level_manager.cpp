@@ -2,24 +2,45 @@
 #include "session/level_manager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "platform/text/localization.h"
+#include "session/made_levels.h"
 #include "session/preference_keys.h"
+#include "session/progress.h"
 
 int Level_Manager::index = 1;
 int Level_Manager::lastMusic = 0;
+std::string Level_Manager::madeLevel;
 bool Level_Manager::showOurApps = false;
 float Level_Manager::degreeScreenResolution = 0.0f;
+
+namespace {
+// Revisions of the levels replaced since their release, read once per data folder.
+struct Revisions {
+    std::string root;
+    bool loaded = false;
+    std::map<int, int> byLevel;
+};
+Revisions& revisions() {
+    static Revisions r;
+    return r;
+}
+}  // namespace
 
 void Level_Manager::resetRunState() {
     index = 1;
     lastMusic = 0;
+    madeLevel.clear();
     showOurApps = false;
     degreeScreenResolution = 0.0f;
+    revisions() = Revisions{};
 }
 
 std::string Level_Manager::getLevelName(int i) {
@@ -33,6 +54,16 @@ std::string Level_Manager::getLevelName(int i) {
     std::string term = text->substr(0, text->find('\n'));
     std::erase(term, '\r');
     return e.localization() ? e.localization()->text(term) : term;
+}
+
+std::string Level_Manager::scoreKey() {
+    return madeLevel.empty() ? scoreKey(index) : made::scoreKey(madeLevel);
+}
+
+std::string Level_Manager::currentLevelName() {
+    if (madeLevel.empty()) return getLevelName(index);
+    const auto level = made::Store::load(madeLevel);
+    return level ? level->title : std::string();
 }
 
 void Level_Manager::loadNextLevel(lb::Ref<lb::GameObject> background_game_completed) {
@@ -70,10 +101,36 @@ lb::Resources::Availability Level_Manager::requestPreview(int n) {
 
 void Level_Manager::unlockNextLevel() {
     if (lb::Preferences* prefs = lb::engine().preferences())
-        prefs->setInt(keys::levelLock(index + 1), 0);
+        progress::markReached(*prefs, index + 1);
     // The player is likely to go on: the next level's files come while the stars come in.
     if (hasNextLevel()) requestLevel(index + 1);
     if (index + 1 > getCountLevels()) lb::log("game completed!");
+}
+
+int Level_Manager::getLevelRevision(int n) {
+    const lb::Resources* resources = lb::engine().resources();
+    if (!resources) return 1;
+    Revisions& r = revisions();
+    if (!r.loaded || r.root != resources->root().string()) {
+        r = Revisions{resources->root().string(), true, {}};
+        // A pack made before levels could be replaced has no such file: every level is at 1.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(resources->root() / "text" / "revisions.txt", ec)) {
+            std::istringstream in(resources->loadText("text\\revisions").value_or(""));
+            for (std::string line; std::getline(in, line);) {
+                if (line.empty() || line[0] == '#') continue;
+                std::istringstream fields(line);
+                int level = 0, revision = 0;
+                if (fields >> level >> revision && revision > 1) r.byLevel[level] = revision;
+            }
+        }
+    }
+    auto it = r.byLevel.find(n);
+    return it == r.byLevel.end() ? 1 : it->second;
+}
+
+std::string Level_Manager::scoreKey(int n) {
+    return keys::levelScore(n, getLevelRevision(n));
 }
 
 void Level_Manager::awake() {

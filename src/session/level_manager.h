@@ -16,7 +16,20 @@ public:
     // The level's name in the current language, from line 0 of its level file; read anew on
     // every call.
     static std::string getLevelName(int i);
-    static void setIndex(int index) { Level_Manager::index = index; }
+    // Choosing a pack level leaves any made level.
+    static void setIndex(int index) {
+        Level_Manager::index = index;
+        madeLevel.clear();
+    }
+    // The made level to play instead of a pack level (its id); empty for a pack level.
+    static void setMadeLevel(const std::string& id) { madeLevel = id; }
+    static const std::string& getMadeLevel() { return madeLevel; }
+    static bool playingMadeLevel() { return !madeLevel.empty(); }
+    // The key of the current level's best time: the pack's for a pack level, the made
+    // level's own otherwise, so the two never share a key.
+    static std::string scoreKey();
+    // The current level's name: a pack level's from its file, a made level's own title.
+    static std::string currentLevelName();
     static int getIndex() { return index; }
     static void setLastMusic(int index) { lastMusic = index; }
     static int getLastMusic() { return lastMusic; }
@@ -33,6 +46,10 @@ public:
     static float getTimer() { return 200000.0f; }
     // Marks the level after the current one as reached (also "316" after the last level).
     static void unlockNextLevel();
+    // The revision of pack level n as the pack's text/revisions.txt gives it (1 when it is
+    // not listed), and the store key of its best time for that revision.
+    static int getLevelRevision(int n);
+    static std::string scoreKey(int n);
     static int getCountLevels() { return levels_count; }
 
     // Puts every static field back to the value a new run of the game starts with.
@@ -46,5 +63,6 @@ protected:
 private:
     static int index;
     static int lastMusic;
+    static std::string madeLevel;
     static constexpr int levels_count = 315;
 };

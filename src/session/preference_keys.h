@@ -19,9 +19,12 @@ inline constexpr const char* kOldLevelsProcessed = "oldLevelsProcessed_2";
 inline std::string levelLock(int n) {
     return "level_" + std::to_string(n) + "_lock";
 }
-// "level_<n>_score": best time of level n in whole seconds, plus one.
-inline std::string levelScore(int n) {
-    return "level_" + std::to_string(n) + "_score";
+// "level_<n>_score": best time of level n in whole seconds, plus one. A level replaced on
+// purpose after its release (its revision raised) keeps its times apart, under
+// "level_<n>_r<revision>_score", so a time of the old picture never stands for the new one.
+inline std::string levelScore(int n, int revision = 1) {
+    return "level_" + std::to_string(n) + (revision > 1 ? "_r" + std::to_string(revision) : "") +
+           "_score";
 }
 // "type_<group>_level_<j>_lock": progress of the earlier release, groups 1 to 3.
 inline std::string legacyLevelLock(int group, int j) {

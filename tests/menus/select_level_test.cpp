@@ -67,9 +67,13 @@ TEST_F(SelectLevelTest, BuildsOneEntryPerFrameBehindTheLoadingBar) {
     EXPECT_FALSE(select().loading_line->parent()->activeSelf());
     EXPECT_TRUE(select().scroll_view->activeSelf());
     EXPECT_TRUE(select().scrollBar->activeSelf());
-    // 170 per entry, less half a screen's height at this screen's factor.
+    // 170 per entry, less half a screen's height at this screen's factor; below the 315 the
+    // "My levels" title (110) and the entry that opens the maker (170), no level made yet.
+    EXPECT_EQ(content().childCount(), 317);
+    EXPECT_NE(h.find("make_your_own"), nullptr);
     EXPECT_FLOAT_EQ(content().transform().sizeDelta().y,
-                    170.0f * 315.0f - 540.0f * Level_Manager::degreeScreenResolution);
+                    170.0f * 315.0f + 110.0f + 170.0f -
+                        540.0f * Level_Manager::degreeScreenResolution);
     EXPECT_EQ(content().transform().sizeDelta().x, 0.0f);
 }
 

@@ -123,3 +123,15 @@ TEST_F(LevelManagerTest, ScreenFactorIsComputedWhenTheComponentIsCreated) {
         EXPECT_NEAR(Level_Manager::degreeScreenResolution, c.expected, 1e-6) << c.w << "x" << c.h;
     }
 }
+
+TEST_F(LevelManagerTest, AReplacedLevelKeepsItsBestTimeUnderItsRevision) {
+    // Without the file (a pack of before) every level keeps the key it always had.
+    EXPECT_EQ(Level_Manager::scoreKey(5), "level_5_score");
+    fs::create_directories(dir / "text");
+    write(dir / "text" / "revisions.txt", "# replaced levels\n5 2\n7 3\r\n8 1\n");
+    Level_Manager::resetRunState();  // the pack is read again by the next run
+    const std::pair<int, const char*> cases[] = {
+        {5, "level_5_r2_score"}, {7, "level_7_r3_score"}, {8, "level_8_score"}, {1, "level_1_score"}};
+    for (const auto& [level, key] : cases) EXPECT_EQ(Level_Manager::scoreKey(level), key) << level;
+    EXPECT_EQ(Level_Manager::getLevelRevision(7), 3);
+}

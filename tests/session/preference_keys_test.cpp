@@ -16,6 +16,8 @@ TEST(PreferenceKeys, NamesAreExactlyTheStoredOnes) {
         {keys::levelLock(1), "level_1_lock"},
         {keys::levelLock(316), "level_316_lock"},
         {keys::levelScore(7), "level_7_score"},
+        {keys::levelScore(7, 1), "level_7_score"},
+        {keys::levelScore(42, 2), "level_42_r2_score"},
         {keys::legacyLevelLock(1, 30), "type_1_level_30_lock"},
         {keys::legacyLevelLock(3, 24), "type_3_level_24_lock"},
     };

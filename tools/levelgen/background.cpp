@@ -390,6 +390,70 @@ struct Painter {
 
     // A board seen from a little above: a lit top face that things stand on, its front edge
     // with grain, and the shadow it throws on the wall below.
+    // A soft-edged disc of colour k, for the round ends of cords and boughs.
+    void dot(float cx, float cy, float r, const Color& k, float alpha) {
+        const int x0 = std::max(0, int(cx - r - 1)), x1 = std::min(W() - 1, int(cx + r + 1));
+        const int y0 = std::max(0, int(cy - r - 1)), y1 = std::min(H() - 1, int(cy + r + 1));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+                const float a = clamp01(r + 0.5f - d);
+                if (a > 0) blend(c.at(x, y), k, a * alpha);
+            }
+    }
+
+    // A washing line or lantern string between two posts, or a bough that reaches in from the
+    // picture's edge, thick at the trunk and thin at its tip; things hang from its top.
+    void cord(const Layer& l, bool branch) {
+        Region r{RegionKind::Line, l.numbers[0], l.numbers[2], l.numbers[1],
+                 l.numbers[2] + (branch ? 0.015f : l.numbers[3])};
+        const float t = std::max(1.5f, (branch ? l.numbers[3] : l.numbers[4]) * H());
+        const Color k = col(l.colors[0]);
+        const float x0 = r.x0 * W(), x1 = r.x1 * W();
+        const bool fromLeft = r.x0 < 1.0f - r.x1;
+        if (!branch) {
+            // Posts from below the picture's middle up to just above the cord's ends.
+            for (float px : {x0, x1}) {
+                const float top = r.y0 * H() - 3 * t;
+                const float bottom = std::min(float(H()), r.y0 * H() + 0.42f * H());
+                for (float y = top; y < bottom; y += 1.0f) {
+                    const float w = 2.2f * t;
+                    for (int x = int(px - w); x <= int(px + w); ++x) {
+                        if (x < 0 || x >= W() || y < 0) continue;
+                        const float edge = clamp01(w - std::abs(x + 0.5f - px));
+                        const float lit = x < px ? 1.1f : 0.8f;
+                        blend(c.at(x, int(y)), shade(k, 0.8f * lit), edge);
+                    }
+                }
+            }
+        }
+        // The cord (or bough) as overlapping discs along its sagging line, shadow first.
+        const float len = x1 - x0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (float x = x0; x <= x1; x += 0.5f) {
+                const float y = lineHeightAt(r, x / W()) * H();
+                float f = (x - x0) / std::max(1.0f, len);
+                if (!fromLeft) f = 1 - f;
+                const float rad = branch ? t * (1.6f - 1.2f * f) : t * 0.5f;
+                if (pass == 0)
+                    dot(x + 2, y + 5, rad, Color{0, 0, 0}, 0.18f);
+                else
+                    dot(x, y, rad, shade(k, 0.9f + 0.2f * valueNoise(x * 0.05f, 0, seed + 61)), 1);
+            }
+        if (branch) {
+            // A few twigs with a leaf each, below the bough, not on its top where things hang.
+            Rng rng(seed + 67);
+            for (int i = 0; i < 6; ++i) {
+                const float x = x0 + len * float(rng.range(0.1, 0.95));
+                const float y = lineHeightAt(r, x / W()) * H();
+                const float dx = float(rng.range(-30, 30)), dy = float(rng.range(18, 40));
+                for (float u = 0; u <= 1; u += 0.02f)
+                    dot(x + dx * u, y + dy * u, t * 0.25f, shade(k, 0.85f), 1);
+                dot(x + dx, y + dy + 6, t * 0.9f, Color{0.22f, 0.42f, 0.16f}, 0.95f);
+            }
+        }
+    }
+
     void shelf(const Layer& l) {
         const int x0 = std::clamp(int(l.numbers[0] * W()), 0, W()),
                   x1 = std::clamp(int(l.numbers[1] * W()), 0, W());
@@ -476,6 +540,10 @@ struct Painter {
             vignette(l);
         else if (k == "shelf")
             shelf(l);
+        else if (k == "line")
+            cord(l, false);
+        else if (k == "branch")
+            cord(l, true);
         // sky, wall, water and ground name a region and paint nothing: the layers around
         // them draw what the region looks like.
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "glyphs.h"
+#include "planner.h"
 #include "scenes/level_layout.h"
 #include "util.h"
 
@@ -55,17 +56,54 @@ int Content::addEmoji(const std::string& text, const Names& names, const Image& 
     e.key = itemKey(names);
     e.groups = lookAlikes.groupsOf(e.text);
     e.pose = poseOf(poses, e.text);
+    e.size = sizeOf(sizes, e.text);
     e.sprite = Sprite::fromImage(picture);
     emoji.push_back(std::move(e));
     byText[emoji.back().text] = int(emoji.size() - 1);
     return int(emoji.size() - 1);
 }
 
+SizeClass Content::sizeIn(int theme, int e) const {
+    const Emoji& em = emoji[size_t(e)];
+    if (theme < 0 || theme >= int(themes.size())) return em.size;
+    const auto& own = themes[size_t(theme)].sizes;
+    auto it = own.find(em.text);
+    return it == own.end() ? em.size : it->second;
+}
+
 bool Content::hasHome(int theme, int e) const {
     if (theme < 0 || theme >= int(themes.size())) return false;
+    const SizeClass size = sizeIn(theme, e);
     for (const Region& r : themes[size_t(theme)].regions)
-        if (poseFits(emoji[size_t(e)].pose, r.kind)) return true;
+        if (poseFits(emoji[size_t(e)].pose, r.kind) && sizeFits(size, r.kind)) return true;
     return false;
+}
+
+void checkDecoyCapacity(const Content& content, int theme, Problems& problems) {
+    // The busiest level asks this many distinct decoy pictures (at most kMaxCopies of each);
+    // its twelve items come out of the same lists. (What looks like an item is left out as well,
+    // which each level's variety check measures; here the lists alone must suffice.)
+    int decoys = 0;
+    for (int n = 1; n <= kLevelCount; ++n) decoys = std::max(decoys, difficultyOf(n).decoys);
+    const int wanted = (decoys + kMaxCopies - 1) / kMaxCopies;
+    std::vector<int> pool;
+    for (const std::vector<int>* list :
+         {&content.items[size_t(theme)], &content.clutter[size_t(theme)]})
+        for (int e : *list)
+            if (content.hasHome(theme, e) && std::find(pool.begin(), pool.end(), e) == pool.end())
+                pool.push_back(e);
+    const int left = int(pool.size()) - kItemsPerLevel;
+    const Theme& t = content.themes[size_t(theme)];
+    if (left < wanted)
+        problems.push_back(
+            {"data/themes.txt", t.line,
+             "theme " + t.id + " has " + std::to_string(pool.size()) +
+                 " pictures in its items and clutter (with a place in its picture); with twelve "
+                 "of them asked for, " +
+                 std::to_string(std::max(0, left)) + " remain as decoys, but a level of " +
+                 std::to_string(decoys) + " decoys needs " + std::to_string(wanted) +
+                 " distinct ones (at most " + std::to_string(kMaxCopies) +
+                 " copies of a picture): add clutter to the theme"});
 }
 
 SourcePaths defaultSources(const std::string& dataDir) {
@@ -81,7 +119,8 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
     bool ok = false;
     std::string text = readFile(themesPath, &ok);
     if (!ok) problems.push_back({themesPath, 0, "cannot read"});
-    content.themes = parseThemes(text, "data/themes.txt", problems, &content.poses);
+    content.themes =
+        parseThemes(text, "data/themes.txt", problems, &content.poses, &content.sizes);
     text = readFile(lookPath, &ok);
     if (!ok) problems.push_back({lookPath, 0, "cannot read"});
     content.lookAlikes.parse(text, "data/lookalikes.txt", problems);
@@ -147,8 +186,10 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
                 if (!content.hasHome(theme, e))
                     problems.push_back({"data/themes.txt", t.line,
                                         content.emoji[size_t(e)].text + " (" +
-                                            poseName(content.emoji[size_t(e)].pose) +
+                                            poseName(content.emoji[size_t(e)].pose) + ", " +
+                                            sizeClassName(content.sizeIn(theme, e)) +
                                             ") has no region in theme " + t.id});
+        checkDecoyCapacity(content, theme, problems);
         std::vector<int> places;
         for (const std::string& p : t.places) {
             const Names* names = cldr.find(p);

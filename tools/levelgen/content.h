@@ -20,6 +20,7 @@ struct Emoji {
     std::vector<int> groups;  // look-alike groups
     bool fitsPanel = true;    // every name fits the side panel in one line at readable size
     Pose pose = Pose::Stand;  // how it is held in a picture
+    SizeClass size = SizeClass::Small;  // how large it is in life (a theme may say otherwise)
     Sprite sprite;
 };
 
@@ -37,6 +38,7 @@ struct Content {
     // Per theme: indices into emoji (items, clutter, scenery, props) and into places.
     std::vector<std::vector<int>> items, clutter, scenery, props, themePlaces;
     PoseTable poses;
+    SizeTable sizes;
     LookAlikes lookAlikes;
 
     int find(const std::string& text) const;
@@ -46,10 +48,12 @@ struct Content {
     bool sameName(int a, int b, int* language = nullptr) const;
     bool alike(int a, int b, int* group = nullptr) const;
 
-    // Adds an emoji (tests build small contents this way). Returns its index. Its pose comes
-    // from poses as they stand at the call.
+    // Adds an emoji (tests build small contents this way). Returns its index. Its pose and size
+    // class come from poses and sizes as they stand at the call.
     int addEmoji(const std::string& text, const Names& names, const Image& picture);
-    // True when the theme has a region for the emoji's pose.
+    // The emoji's size class in the theme (-1: its own).
+    SizeClass sizeIn(int theme, int emoji) const;
+    // True when the theme has a region for the emoji's pose and size.
     bool hasHome(int theme, int emoji) const;
 };
 
@@ -62,6 +66,10 @@ struct SourcePaths {
 
 // Default locations of the Debian packages.
 SourcePaths defaultSources(const std::string& dataDir);
+
+// Every theme must offer its busiest level enough distinct decoy pictures: a problem naming the
+// theme and the rule otherwise.
+void checkDecoyCapacity(const Content& content, int theme, Problems& problems);
 
 // Reads the themes and look-alikes, names every emoji from CLDR, renders their pictures and
 // measures their names. Must run on the main thread. Problems name the source file and line.

@@ -144,6 +144,22 @@ void checkPlacements(const Content& content, const LevelPlan& plan, const std::s
     const int t = plan.settings.theme;
     if (t < 0 || t >= int(content.themes.size())) return;
     const Theme& theme = content.themes[size_t(t)];
+    const std::string picture = file.substr(0, file.rfind('/') + 1) + "background.jpg";
+    for (size_t d = 0; d < plan.pieces.size(); ++d) {
+        // Decoys and scenery keep to their size class too (props stand in front of the
+        // picture, in no region and at no depth).
+        const Piece& p = plan.pieces[d];
+        if (p.item > 0 || p.role == Role::Prop || p.region < 0 ||
+            p.region >= int(theme.regions.size()))
+            continue;
+        const Emoji& e = content.emoji[size_t(p.emoji)];
+        const std::string fault = sizeFault(e.sprite, p.place, e.pose, content.sizeIn(t, p.emoji),
+                                            theme.regions[size_t(p.region)]);
+        if (!fault.empty())
+            problems.push_back({picture, 0,
+                                std::string(p.role == Role::Scenery ? "scenery " : "decoy ") +
+                                    std::to_string(d + 1) + " " + e.text + ": " + fault});
+    }
     for (const Piece& p : plan.pieces) {
         if (p.item < 1) continue;
         const Emoji& e = content.emoji[size_t(p.emoji)];
@@ -155,8 +171,11 @@ void checkPlacements(const Content& content, const LevelPlan& plan, const std::s
             problems.push_back({file, line, what + "lies in no region of theme " + theme.id});
             continue;
         }
-        const std::string fault =
+        std::string fault =
             placementFault(e.sprite, p.place, e.pose, theme.regions[size_t(p.region)]);
+        if (fault.empty())
+            fault = sizeFault(e.sprite, p.place, e.pose, content.sizeIn(t, p.emoji),
+                              theme.regions[size_t(p.region)]);
         if (!fault.empty())
             problems.push_back({file, line,
                                 what + fault + " (data/themes.txt:" +

@@ -34,7 +34,8 @@ void checkVisibility(const LevelPlan& plan, const RenderedLevel& rendered, const
                      Problems& problems);
 
 // Every item where its pose allows: in a region of its theme that fits it, standing ones on
-// their surface and upright within kStandTilt.
+// their surface and upright within kStandTilt. Items, decoys and scenery at their size class's
+// size for the depth they rest at, and nothing large or huge on a shelf.
 void checkPlacements(const Content& content, const LevelPlan& plan, const std::string& file,
                      Problems& problems);
 

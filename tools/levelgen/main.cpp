@@ -19,7 +19,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: levelgen build OUT_DIR [--data DIR] [--jobs N] [--levels FIRST-LAST]\n"
-                 "                      [--version V] [--no-art] [--no-sounds]\n"
+                 "                      [--version V] [--no-art] [--no-sounds] [--record] [--raise LEVEL]\n"
                  "       levelgen validate PACK_DIR [--data DIR] [--levels COUNT]\n");
     return 2;
 }
@@ -60,6 +60,12 @@ int main(int argc, char** argv) {
             build.art = false;
         } else if (arg == "--no-sounds") {
             build.sounds = false;
+        } else if (arg == "--record") {
+            build.record = true;
+        } else if (arg == "--raise" && more) {
+            int level = 0;
+            if (!levelgen::parseInt(argv[++i], level)) return usage();
+            build.raise.push_back(level);
         } else {
             return usage();
         }

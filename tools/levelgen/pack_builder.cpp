@@ -15,6 +15,7 @@
 #include "csv.h"
 #include "fairness.h"
 #include "layout_file.h"
+#include "level_plan.h"
 #include "render.h"
 #include "scenes/level_layout.h"
 #include "ui_art.h"
@@ -24,9 +25,20 @@ namespace levelgen {
 
 namespace fs = std::filesystem;
 
+namespace {
+uint64_t hashBytes(const std::vector<uint8_t>& bytes, uint64_t seed) {
+    return hashText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    seed);
+}
+}  // namespace
+
+std::string planFingerprint(const Content& content, const LevelPlan& plan) {
+    return hexHash(hashText(writeLayout(content, plan), hashText(writeLevelFile(plan.file))));
+}
+
 std::vector<OutputFile> generateLevel(const Content& content, const LevelSettings& settings,
                                       Problems& problems, std::vector<int>* targets,
-                                      LevelFigures* figures) {
+                                      LevelFigures* figures, LevelFingerprint* fingerprint) {
     const std::string dir = "levels/" + std::to_string(settings.number) + "/";
     const LevelPlan plan = planLevel(content, settings);
     const RenderedLevel rendered = renderLevel(content, plan);
@@ -57,7 +69,9 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
     files.push_back({dir + "coordinates.txt", std::vector<uint8_t>(text.begin(), text.end())});
     const std::string layout = writeLayout(content, plan);
     files.push_back({dir + "layout.txt", std::vector<uint8_t>(layout.begin(), layout.end())});
-    files.push_back({dir + "background.jpg", encodeJpeg(rendered.picture.toImage(), 88)});
+    const Image background = rendered.picture.toImage();
+    uint64_t pictureHash = hashBytes(background.rgba, hashText("picture"));
+    files.push_back({dir + "background.jpg", encodeJpeg(background, 88)});
     files.push_back(
         {dir + "preview.jpg", encodeJpeg(downscale(rendered.picture, 320, 180).toImage(), 85)});
     for (const Piece& p : plan.pieces) {
@@ -65,9 +79,11 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
         // The panel shows the item as it lies in the picture, from the full-size glyph.
         Placement alone = p.place;
         alone.scale = std::max(1.0f, p.place.scale);
-        files.push_back({dir + std::to_string(p.item) + ".png",
-                         encodePng(renderAlone(content.emoji[size_t(p.emoji)].sprite, alone, 2))});
+        const Image picture = renderAlone(content.emoji[size_t(p.emoji)].sprite, alone, 2);
+        pictureHash = hashBytes(picture.rgba, pictureHash);
+        files.push_back({dir + std::to_string(p.item) + ".png", encodePng(picture)});
     }
+    if (fingerprint) *fingerprint = {planFingerprint(content, plan), hexHash(pictureHash)};
     std::sort(files.begin(), files.end(),
               [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
     for (const OutputFile& f : files)
@@ -155,7 +171,36 @@ bool buildPack(const BuildOptions& options, Problems& problems,
     OutputFile ui;
     if (!uiTable(uiText, options.version, ui, problems)) return false;
 
-    const std::vector<LevelSettings> sequence = planSequence(content, kLevelCount);
+    // The recorded plan: what every level number is, and what it came to when released.
+    const std::string planPath = options.sources.dataDir + "/levels.txt";
+    const std::string planName = "data/levels.txt";
+    bool planRead = false;
+    const std::string planText = readFile(planPath, &planRead);
+    if (!planRead && !options.record)
+        problems.push_back({planName, 0, "cannot read (levelgen build --record makes it)"});
+    std::vector<RecordedLevel> recorded = parseLevelPlan(planText, planName, problems);
+    if (options.record) {
+        const std::vector<LevelSettings> earlier = planSequence(content, kLevelCount);
+        extendLevelPlan(content, recorded, kLevelCount, &earlier);
+    }
+    for (int n : options.raise) {
+        if (n < 1 || n > int(recorded.size())) {
+            problems.push_back({planName, 0, "level " + std::to_string(n) + " is not recorded"});
+            continue;
+        }
+        RecordedLevel& r = recorded[size_t(n - 1)];
+        ++r.revision;
+        r.planHash = r.pictureHash = "-";
+    }
+    if (int(recorded.size()) < kLevelCount)
+        problems.push_back({planName, 0,
+                            "records " + std::to_string(recorded.size()) +
+                                " levels, the game has " + std::to_string(kLevelCount) +
+                                " (levelgen build --record appends the missing ones)"});
+    if (problems.size() != before) return false;
+    const std::vector<LevelSettings> sequence =
+        settingsOfPlan(content, recorded, planName, problems);
+    if (problems.size() != before) return false;
     std::vector<LevelSettings> levels;
     for (const LevelSettings& s : sequence)
         if (s.number >= options.firstLevel && s.number <= options.lastLevel) levels.push_back(s);
@@ -167,11 +212,13 @@ bool buildPack(const BuildOptions& options, Problems& problems,
         std::vector<OutputFile> files;
         std::vector<int> targets;
         LevelFigures figures;
+        LevelFingerprint fingerprint;
     };
     std::vector<std::function<void(Result&)>> tasks;
     for (const LevelSettings& s : levels)
         tasks.push_back([&content, s](Result& r) {
-            r.files = generateLevel(content, s, r.problems, &r.targets, &r.figures);
+            r.files =
+                generateLevel(content, s, r.problems, &r.targets, &r.figures, &r.fingerprint);
         });
     if (options.sounds)
         for (const SoundRecipe& sound : soundRecipes())
@@ -213,16 +260,56 @@ bool buildPack(const BuildOptions& options, Problems& problems,
         entries.push_back(e);
     }
     checkSequence(entries, problems);
+
+    // A released level never changes; a new one (or one raised) is recorded as it is now.
+    for (size_t i = 0; i < levels.size(); ++i) {
+        RecordedLevel& r = recorded[size_t(levels[i].number - 1)];
+        const LevelFingerprint& now = results[i].fingerprint;
+        if (r.planHash == "-" && r.pictureHash == "-") {
+            r.planHash = now.plan;
+            r.pictureHash = now.picture;
+            continue;
+        }
+        if (r.planHash == now.plan && r.pictureHash == now.picture) continue;
+        const std::string what = r.planHash != now.plan ? "what is where" : "the pictures";
+        problems.push_back(
+            {planName, r.line,
+             "level " + std::to_string(r.number) + " (" + r.theme + ", revision " +
+                 std::to_string(r.revision) + "): the generator changes " + what +
+                 " of this released level (plan " + r.planHash + " -> " + now.plan +
+                 ", picture " + r.pictureHash + " -> " + now.picture +
+                 "); a released level must stay as players know it: undo the change, or "
+                 "replace the level on purpose with levelgen build --raise " +
+                 std::to_string(r.number) + " (its best times then start anew)"});
+    }
+    // The game keeps a raised level's best times under a key of its revision.
+    std::string revisions =
+        "# Levels replaced since their first release: <level> <revision>. The game keeps their "
+        "best times under level_<n>_r<revision>_score.\n";
+    for (const RecordedLevel& r : recorded)
+        if (r.revision > 1 && r.number <= kLevelCount)
+            revisions += std::to_string(r.number) + " " + std::to_string(r.revision) + "\n";
     std::vector<std::vector<int>> targets;
     for (size_t i = 0; i < levels.size(); ++i) targets.push_back(results[i].targets);
     if (figures)
         for (size_t i = 0; i < levels.size(); ++i) figures->push_back(results[i].figures);
-    std::vector<OutputFile> tables{levelsTable(content, levels, targets), ui};
+    std::vector<OutputFile> tables{levelsTable(content, levels, targets), ui,
+                                   {"text/revisions.txt",
+                                    std::vector<uint8_t>(revisions.begin(), revisions.end())}};
     tables.insert(tables.end(), art.begin(), art.end());
     for (const OutputFile& f : tables)
         if (!writeOutput(out, f)) problems.push_back({out + "/" + f.path, 0, "cannot write"});
 
     if (problems.size() != before) return false;
+    if (options.record || !options.raise.empty()) {
+        if (!writeOutput(options.sources.dataDir, {"levels.txt", [&] {
+                             const std::string t = writeLevelPlan(recorded);
+                             return std::vector<uint8_t>(t.begin(), t.end());
+                         }()})) {
+            problems.push_back({planPath, 0, "cannot write"});
+            return false;
+        }
+    }
     const std::string stamp = "levels " + std::to_string(options.firstLevel) + "-" +
                               std::to_string(options.lastLevel) + "\n";
     return writeOutput(out, {"pack.stamp", std::vector<uint8_t>(stamp.begin(), stamp.end())});

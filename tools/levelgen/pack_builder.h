@@ -21,11 +21,23 @@ struct LevelFigures {
     int props = 0;
 };
 
+// What a level's files come to, as data/levels.txt records it: the plan hash covers what is
+// where (the level file and the layout), the picture hash the pixels of the picture and of the
+// item pictures before they are encoded (so another encoder version does not count as a change).
+struct LevelFingerprint {
+    std::string plan, picture;
+};
+
 // All files of one level, after its fairness checks (problems are appended, files are made
 // regardless so a failing level can still be looked at).
 std::vector<OutputFile> generateLevel(const Content& content, const LevelSettings& settings,
                                       Problems& problems, std::vector<int>* targets = nullptr,
-                                      LevelFigures* figures = nullptr);
+                                      LevelFigures* figures = nullptr,
+                                      LevelFingerprint* fingerprint = nullptr);
+
+// The fingerprint of a level's plan alone, without drawing it (cheap; the stable-pack test
+// compares every level this way).
+std::string planFingerprint(const Content& content, const LevelPlan& plan);
 
 // text/levels.csv for the given levels: every level name and every item name.
 OutputFile levelsTable(const Content& content, const std::vector<LevelSettings>& levels,
@@ -43,9 +55,15 @@ struct BuildOptions {
     int lastLevel = kLevelCount;
     bool art = true;
     bool sounds = true;
+    // Write data/levels.txt back: levels up to the game's count appended, "-" fingerprints
+    // filled in. Levels in raise get their revision raised and their fingerprints replaced.
+    bool record = false;
+    std::vector<int> raise;
 };
 
-// Builds the pack into outDir; writes outDir/pack.stamp last, only when nothing failed.
+// Builds the pack into outDir from the recorded plan (data/levels.txt); a level whose files
+// differ from its recorded fingerprints is a problem. Writes outDir/pack.stamp last, only when
+// nothing failed.
 // figures, when given, receives the figures of every level built, in level order.
 bool buildPack(const BuildOptions& options, Problems& problems,
                std::vector<LevelFigures>* figures = nullptr);

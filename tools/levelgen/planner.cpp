@@ -32,6 +32,7 @@ std::vector<LevelSettings> planSequence(const Content& content, int count) {
             const std::vector<int>& places = content.themePlaces[size_t(t)];
             s.place = places.empty() ? -1 : places[size_t(uses[size_t(t)]++) % places.size()];
             s.textMode = s.number % 3 == 0;
+            s.seed = uint64_t(s.number);
             out.push_back(s);
             last = t;
         }
@@ -54,6 +55,32 @@ RegionBox regionBox(const Region& r) {
 
 Pose poseIn(Pose pose, RegionKind kind) {
     return pose == Pose::Lie && kind == RegionKind::Surface ? Pose::Stand : pose;
+}
+
+float depthScale(const RegionBox& r, float anchorY) {
+    if (r.kind != RegionKind::Ground || r.y1 <= r.y0) return 1.0f;
+    const float depth = std::clamp((anchorY - r.y0) / (r.y1 - r.y0), 0.0f, 1.0f);
+    // Nearer is larger: from 0.72 at the horizon to 1.22 at the front of the ground.
+    return 0.72f + 0.5f * depth;
+}
+
+std::string sizeFault(const Sprite& sprite, const Placement& p, Pose pose, SizeClass size,
+                      const Region& region) {
+    if (!sizeFits(size, region.kind))
+        return std::string("a ") + sizeClassName(size) + " thing is placed on a shelf, where "
+               "only things up to medium fit";
+    const RegionBox r = regionBox(region);
+    const float scale = depthScale(r, anchorOf(sprite, p, poseIn(pose, region.kind)).y);
+    const float drawn = float(std::max(sprite.boxW, sprite.boxH)) * p.scale;
+    const float at = drawn / scale;
+    // A little slack for the rounding of the layout file's numbers.
+    if (at < classSizeMin(size) - 0.5f || at > classSizeMax(size) + 0.5f)
+        return std::string("a ") + sizeClassName(size) + " thing is drawn " +
+               std::to_string(int(std::lround(drawn))) + " pixels long where its depth makes " +
+               std::to_string(int(std::lround(at))) + ", outside " +
+               std::to_string(int(classSizeMin(size))) + "-" +
+               std::to_string(int(classSizeMax(size))) + " for its size class";
+    return {};
 }
 
 Anchor anchorOf(const Sprite& sprite, const Placement& p, Pose pose) {
@@ -80,6 +107,14 @@ std::string placementFault(const Sprite& sprite, const Placement& p, Pose pose,
     if (region.kind == RegionKind::Surface) {
         if (std::abs(a.y - r.y0) > kSurfaceSlack)
             return "rests at " + at + ", off the shelf line at y " + num(r.y0);
+    } else if (region.kind == RegionKind::Line) {
+        // Things hang from a line by their top.
+        const float top = placedBox(sprite, p).y0;
+        const float cordY = lineHeightAt(region, a.x / float(ll::kPictureWidth)) *
+                            float(ll::kPictureHeight);
+        if (std::abs(top + kLineGrip - cordY) > kSurfaceSlack)
+            return "hangs with its top at " + num(a.x) + "," + num(top) + ", off its line at y " +
+                   num(cordY);
     } else if (a.y < r.y0 - kSurfaceSlack || a.y > r.y1 + kSurfaceSlack) {
         return "rests at " + at + ", outside its " + std::string(regionName(r.kind));
     }
@@ -178,7 +213,9 @@ int cover(Coverage& c, const Sprite& s, const Piece& piece, bool commit) {
 // Draw order: sky, water and wall first, then the shelves from the top down, then the ground
 // from the horizon forward, and the foreground props last.
 float orderKey(RegionKind kind, float y) {
-    return float(int(kind)) * 10000.0f + y;
+    // Lines and branches with what hangs on them go with the walls, in front of the sky.
+    constexpr float kRank[] = {0, 1, 2, 3, 4, 1};
+    return kRank[int(kind)] * 10000.0f + y;
 }
 constexpr float kPropKey = 100000.0f;
 
@@ -201,17 +238,18 @@ struct Spot {
 // A placement of the sprite in the region as its pose wants it. size is the longer side at
 // middle depth; far picks a depth towards the horizon (0: uniform).
 Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float lean, float far,
-            Rng& rng) {
+            Rng& rng, float maxDepth = 1.0f) {
     pose = poseIn(pose, r.kind);
     Spot spot;
     Placement p;
-    p.cx = float(rng.range(r.x0, r.x1));
+    p.cx = r.kind == RegionKind::Line ? float(rng.range(r.x0 + 0.04 * (r.x1 - r.x0),
+                                                        r.x1 - 0.04 * (r.x1 - r.x0)))
+                                      : float(rng.range(r.x0, r.x1));
     float scaleFactor = 1.0f;
     if (r.kind == RegionKind::Ground) {
         const float u = float(rng.uniform());
-        spot.depth = std::pow(u, 1.0f + 2.5f * far);
-        // Nearer is larger: from 0.72 at the horizon to 1.22 at the front of the ground.
-        scaleFactor = 0.72f + 0.5f * spot.depth;
+        spot.depth = std::pow(u, 1.0f + 2.5f * far) * maxDepth;
+        scaleFactor = depthScale(r, r.y0 + (r.y1 - r.y0) * spot.depth);
     } else if (r.kind == RegionKind::Surface) {
         scaleFactor = float(rng.range(0.85, 1.05));
     } else {
@@ -224,7 +262,16 @@ Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float le
         case Pose::Hang: p.angle = float(rng.range(-4, 4)); break;
         default: p.angle = float(rng.range(-lean, lean)); break;
     }
-    if (pose == Pose::Stand) {
+    if (r.kind == RegionKind::Line) {
+        // Pinned to the cord: its top a few pixels above the line, so the line crosses it.
+        Region line{RegionKind::Line, r.x0 / ll::kPictureWidth, r.y0 / ll::kPictureHeight,
+                    r.x1 / ll::kPictureWidth, r.y1 / ll::kPictureHeight};
+        const float cordY = lineHeightAt(line, p.cx / ll::kPictureWidth) * ll::kPictureHeight;
+        p.cy = 0;
+        p.cy = cordY - kLineGrip - placedBox(s, p).y0;
+        p = quantized(p);
+        spot.key = orderKey(r.kind, p.cy);
+    } else if (pose == Pose::Stand) {
         const float baseY = r.kind == RegionKind::Surface
                                 ? r.y0 + float(rng.range(0, 1.5))
                                 : r.y0 + (r.y1 - r.y0) * spot.depth;
@@ -266,20 +313,37 @@ struct Homes {
     }
 };
 
-Homes homesOf(const Theme& theme, Pose pose) {
+Homes homesOf(const Theme& theme, Pose pose, SizeClass size) {
     Homes h;
     for (size_t i = 0; i < theme.regions.size(); ++i) {
         const Region& r = theme.regions[i];
-        if (!poseFits(pose, r.kind)) continue;
+        if (!poseFits(pose, r.kind) || !sizeFits(size, r.kind)) continue;
         // A shelf counts as a band a third of the picture high: things are put on shelves and
         // counters about as often as on the floor, as people keep them.
         const float w = (r.x1 - r.x0) * (r.kind == RegionKind::Surface ? 0.35f
+                                         : r.kind == RegionKind::Line  ? 0.25f
                                                                        : std::max(0.1f, r.y1 - r.y0));
         h.regions.push_back(int(i));
         h.weights.push_back(w);
         h.total += w;
     }
     return h;
+}
+
+// An item is never drawn smaller than kMinItemSize, however tiny and far back: the scale
+// grows to it, and the placement is made again with the base where it was.
+void keepFindable(const Sprite& s, Spot& spot, Pose pose, const RegionBox& r, SizeClass size) {
+    const float drawn = float(std::max(s.boxW, s.boxH)) * spot.place.scale;
+    if (drawn >= kMinItemSize) return;
+    pose = poseIn(pose, r.kind);
+    const Anchor before = anchorOf(s, spot.place, pose);
+    Placement p = spot.place;
+    p.scale = s.scaleFor(std::min(kMinItemSize, classSizeMax(size) * depthScale(r, before.y)));
+    if (pose == Pose::Stand) {
+        p.cy = 0;
+        p.cy = before.y - placedBox(s, p).y1;
+    }
+    spot.place = quantized(p);
 }
 
 float overlapShare(const Box& a, const Box& b) {
@@ -294,8 +358,10 @@ float overlapShare(const Box& a, const Box& b) {
 LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     LevelPlan plan;
     plan.settings = settings;
-    Rng rng(hashText("level") ^ (uint64_t(settings.number) * 0x9e3779b97f4a7c15ull));
+    Rng rng(hashText("level") ^ (settings.seed * 0x9e3779b97f4a7c15ull));
     const Difficulty diff = difficultyOf(settings.number);
+    // Things shrink as levels rise; the size classes keep their order at every level.
+    const float levelFactor = diff.targetSize / kMediumTargetSize;
     const int W = ll::kPictureWidth, H = ll::kPictureHeight;
     const int t = settings.theme;
     const Theme& theme = content.themes[size_t(t)];
@@ -304,8 +370,9 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     };
     auto poseOfEmoji = [&](int e) { return content.emoji[size_t(e)].pose; };
 
-    // Items: from the theme first, then from every theme, never two a player could confuse,
-    // and only what this picture has a place for.
+    // Items: from the theme's items first, then from its clutter, never two a player could
+    // confuse, and only what this picture has a place for. Only the theme's own lists: a level
+    // must not change when another theme is added or grows.
     auto choose = [&](const std::vector<int>& from) {
         for (int e : candidatesFrom(from, rng)) {
             if (int(plan.targets.size()) == kItemsPerLevel) return;
@@ -317,14 +384,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         }
     };
     choose(content.items[size_t(t)]);
-    if (int(plan.targets.size()) < kItemsPerLevel) {
-        std::vector<int> all;
-        for (const std::vector<int>& items : content.items)
-            all.insert(all.end(), items.begin(), items.end());
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        choose(all);
-    }
+    if (int(plan.targets.size()) < kItemsPerLevel) choose(content.clutter[size_t(t)]);
 
     // Decoys: the rest of the theme that nobody could take for an item.
     auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& out) {
@@ -359,7 +419,8 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         const int e = plan.targets[size_t(k)];
         const Sprite& s = spriteOf(content, e);
         const Pose pose = poseOfEmoji(e);
-        const Homes homes = homesOf(theme, pose);
+        const SizeClass sizeClass = content.sizeIn(t, e);
+        const Homes homes = homesOf(theme, pose, sizeClass);
         float best = -1;
         Spot bestSpot;
         int bestRegion = -1;
@@ -368,8 +429,9 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             const int region = homes.pick(rng);
             if (region < 0) break;
             const RegionBox r = regionBox(theme.regions[size_t(region)]);
-            const float size = diff.targetSize * float(rng.range(0.92, 1.08));
-            const Spot spot = spotIn(s, pose, r, size, diff.targetAngle, diff.depth, rng);
+            const float size = classSize(sizeClass) * levelFactor * float(rng.range(0.92, 1.08));
+            Spot spot = spotIn(s, pose, r, size, diff.targetAngle, diff.depth, rng);
+            keepFindable(s, spot, pose, r, sizeClass);
             ItemArea a = touchArea(s, spot.place);
             if (!areaAllowed(a, areas, 12)) continue;
             float nearest = 600;
@@ -423,10 +485,13 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             p.emoji = scenery[rng.below(uint32_t(scenery.size()))];
             if (copies[p.emoji] >= kMaxCopies) continue;
             p.region = grounds[rng.below(uint32_t(grounds.size()))];
-            RegionBox r = regionBox(theme.regions[size_t(p.region)]);
-            r.y1 = r.y0 + (r.y1 - r.y0) * 0.12f;  // just below the horizon
+            const RegionBox r = regionBox(theme.regions[size_t(p.region)]);
             const Sprite& s = spriteOf(content, p.emoji);
-            Spot spot = spotIn(s, Pose::Stand, r, float(rng.range(220, 320)), 3, 0, rng);
+            // Imposing, but within its class, just below the horizon.
+            const SizeClass sizeClass = content.sizeIn(t, p.emoji);
+            const float size = std::min(classSize(sizeClass) * float(rng.range(1.6, 2.4)),
+                                        classSizeMax(sizeClass) * 0.95f);
+            Spot spot = spotIn(s, Pose::Stand, r, size, 3, 0, rng, 0.12f);
             p.place = spot.place;
             p.role = Role::Scenery;
             p.shadow = ShadowKind::Contact;
@@ -454,13 +519,14 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         const int e = slots[i].first;
         const Sprite& s = spriteOf(content, e);
         const Pose pose = poseOfEmoji(e);
-        const Homes homes = homesOf(theme, pose);
+        const SizeClass sizeClass = content.sizeIn(t, e);
+        const Homes homes = homesOf(theme, pose, sizeClass);
         const int tries = slots[i].second == 0 ? 64 : 16;
         for (int attempt = 0; attempt < tries; ++attempt) {
             const int region = homes.pick(rng);
             if (region < 0) break;
             const RegionBox r = regionBox(theme.regions[size_t(region)]);
-            const float size = std::max(48.0f, diff.targetSize * float(rng.range(0.8, 1.3)));
+            const float size = classSize(sizeClass) * levelFactor * float(rng.range(0.85, 1.2));
             const Spot spot = spotIn(s, pose, r, size, diff.targetAngle, 0, rng);
             Piece p;
             p.emoji = e;

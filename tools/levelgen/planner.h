@@ -20,10 +20,14 @@ struct LevelSettings {
     int theme = 0;
     int place = 0;  // index into Content::places
     bool textMode = false;
+    uint64_t seed = 0;  // of the level's layout; the recorded plan gives every level its own
+    int revision = 1;   // raised when a released level is replaced on purpose
 };
 
 // Theme, place and mode of levels 1..count: themes cycle in a shuffled order without the same
-// theme twice in a row; every third level is in text mode.
+// theme twice in a row; every third level is in text mode. This is how the levels were assigned
+// before the plan was recorded (data/levels.txt); it moves levels whenever a theme is added, so
+// only an empty plan starts from it.
 std::vector<LevelSettings> planSequence(const Content& content, int count);
 
 // What a piece is there for. Items to find are the pieces with item >= 1.
@@ -90,8 +94,25 @@ Anchor anchorOf(const Sprite& sprite, const Placement& p, Pose pose);
 // lie on its surface (within kSurfaceSlack pixels) or in its ground area, upright within
 // kStandTilt; others must have their anchor inside their region.
 inline constexpr float kSurfaceSlack = 3.0f;
+// A thing hanging from a line has its top this many pixels above the cord.
+inline constexpr float kLineGrip = 4.0f;
 std::string placementFault(const Sprite& sprite, const Placement& p, Pose pose,
                            const Region& region);
+
+// A piece is drawn at its size class's size times the level's factor, itself
+// difficultyOf().targetSize over this; an item never shorter than kMinItemSize on its longer side.
+inline constexpr float kMediumTargetSize = 104.0f;
+inline constexpr float kMinItemSize = 44.0f;
+
+// How much larger than at middle depth a piece resting at anchorY is drawn: only ground has
+// depth (0.72 at its far edge to 1.22 at its front), elsewhere 1.
+float depthScale(const RegionBox& region, float anchorY);
+
+// Why a piece is not drawn at its size class's size (its longer side over the depth scale of
+// where it rests, within classSizeMin..classSizeMax), or stands on a shelf too large for one;
+// empty when it is fine.
+std::string sizeFault(const Sprite& sprite, const Placement& p, Pose pose, SizeClass size,
+                      const Region& region);
 
 // The touch area of a placed picture: its box with a margin, in pivot coordinates.
 ItemArea touchArea(const Sprite& sprite, const Placement& p);

@@ -13,7 +13,7 @@ RenderedLevel renderLevel(const Content& content, const LevelPlan& plan, bool pa
     const int W = ll::kPictureWidth, H = ll::kPictureHeight;
     RenderedLevel out;
     const uint64_t seed =
-        hashText("background") ^ (uint64_t(plan.settings.number) * 0xd1b54a32d192ed03ull);
+        hashText("background") ^ (plan.settings.seed * 0xd1b54a32d192ed03ull);
     if (!picture) {
         // Nothing painted: only who is on top matters.
     } else if (paintTheme && plan.settings.theme >= 0 &&

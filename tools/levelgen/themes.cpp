@@ -1,6 +1,7 @@
 // Parser of the theme file.
 #include "themes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "catalog.h"
@@ -40,10 +41,19 @@ constexpr Kind kLayerKinds[] = {
     {"water", "nnnn"},   // x0 y0 x1 y1: things swim here
     {"ground", "nnnn"},  // x0 y0 x1 y1: floor or ground seen in depth, y0 its far edge
     {"shelf", "nnnnc"},  // x0 x1 y thickness color: a board painted here that things stand on
+    {"line", "nnnnnc"},  // x0 x1 y sag thickness color: a cord between two posts, things hang
+    {"branch", "nnnnc"}, // x0 x1 y thickness color: a bough from the picture's edge, things hang
 };
 
-constexpr const char* kRegionNames[] = {"sky", "wall", "water", "shelf", "ground"};
+constexpr const char* kRegionNames[] = {"sky", "wall", "water", "shelf", "ground", "line"};
 constexpr const char* kPoseNames[] = {"stand", "lie", "fly", "hang", "swim"};
+constexpr const char* kSizeNames[] = {"tiny", "small", "medium", "large", "huge"};
+// Nominal longer sides, and the band around them. The steps are gentler than life (a tractor is
+// not two hundred teeth long here): every item must stay findable and tappable, and a tooth
+// still reads as smaller than a laptop, a laptop than a bed, a bed than a tractor.
+constexpr float kClassSizes[] = {58, 80, 104, 136, 178};
+constexpr float kClassMin[] = {26, 36, 48, 64, 84};
+constexpr float kClassMax[] = {96, 132, 176, 240, 460};
 
 bool parseColor(std::string_view t, Color& c) {
     if (t.size() != 7 || t[0] != '#') return false;
@@ -85,10 +95,46 @@ bool poseFits(Pose pose, RegionKind kind) {
         case Pose::Stand: return kind == RegionKind::Surface || kind == RegionKind::Ground;
         case Pose::Lie: return kind == RegionKind::Surface || kind == RegionKind::Ground;
         case Pose::Fly: return kind == RegionKind::Sky || kind == RegionKind::Wall;
-        case Pose::Hang: return kind == RegionKind::Wall || kind == RegionKind::Sky;
+        // Outdoors things hang from a line or a branch, never from the empty sky.
+        case Pose::Hang: return kind == RegionKind::Wall || kind == RegionKind::Line;
         case Pose::Swim: return kind == RegionKind::Water;
     }
     return false;
+}
+
+const char* sizeClassName(SizeClass size) {
+    return kSizeNames[int(size)];
+}
+bool sizeClassOf(std::string_view name, SizeClass& size) {
+    for (int k = 0; k < kSizeClassCount; ++k)
+        if (name == kSizeNames[k]) {
+            size = SizeClass(k);
+            return true;
+        }
+    return false;
+}
+float classSize(SizeClass size) {
+    return kClassSizes[int(size)];
+}
+float classSizeMin(SizeClass size) {
+    return kClassMin[int(size)];
+}
+float classSizeMax(SizeClass size) {
+    return kClassMax[int(size)];
+}
+bool sizeFits(SizeClass size, RegionKind kind) {
+    return kind != RegionKind::Surface || size <= SizeClass::Medium;
+}
+
+float lineHeightAt(const Region& line, float x) {
+    const float w = line.x1 - line.x0;
+    const float u = w > 0 ? std::clamp((x - line.x0) / w * 2.0f - 1.0f, -1.0f, 1.0f) : 0.0f;
+    return line.y0 + (line.y1 - line.y0) * (1.0f - u * u);
+}
+
+SizeClass sizeOf(const SizeTable& sizes, std::string_view emoji) {
+    auto it = sizes.find(stripVariation(emoji));
+    return it == sizes.end() ? SizeClass::Small : it->second;
 }
 
 const char* regionName(RegionKind kind) {
@@ -118,7 +164,7 @@ const char* layerSignature(std::string_view kind) {
 }
 
 std::vector<Theme> parseThemes(std::string_view text, const std::string& fileName,
-                               Problems& problems, PoseTable* poses) {
+                               Problems& problems, PoseTable* poses, SizeTable* sizes) {
     std::vector<Theme> themes;
     bool open = false;
     std::vector<std::string> lines = split(text, '\n');
@@ -166,6 +212,22 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
                 const std::string e = stripVariation(w[k]);
                 if (poses && !poses->emplace(e, Pose(pose)).second)
                     problem(i, e + " has a pose already");
+            }
+            continue;
+        }
+        if (head == "size") {
+            std::vector<std::string> w = words(rest);
+            SizeClass size;
+            if (w.empty() || !sizeClassOf(w[0], size)) {
+                problem(i, "expected \"size <tiny|small|medium|large|huge> <emoji>...\"");
+                continue;
+            }
+            for (size_t k = 1; k < w.size(); ++k) {
+                const std::string e = stripVariation(w[k]);
+                std::map<std::string, SizeClass>* table = open ? &themes.back().sizes : sizes;
+                if (table && !table->emplace(e, size).second)
+                    problem(i, e + " has a size class already" +
+                                   (open ? " in theme " + themes.back().id : std::string()));
             }
             continue;
         }
@@ -233,7 +295,20 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
                     layer.region = int(t.regions.size());
                     t.regions.push_back(r);
                 }
-            } else if (ok && regionKindOf(head, kind)) {
+            } else if (ok && (head == "line" || head == "branch")) {
+                // x0 x1 y sag (a branch droops a little of itself): things hang from the cord.
+                const float* n = layer.numbers.data();
+                const float sag = head == "line" ? n[3] : 0.015f;
+                Region r{RegionKind::Line, n[0], n[2], n[1], n[2] + sag, layer.line};
+                if (!(r.x0 >= 0 && r.x0 < r.x1 && r.x1 <= 1 && r.y0 > 0 && r.y1 < 1 && sag >= 0)) {
+                    problem(i, std::string(head) +
+                                   " needs 0 <= x0 < x1 <= 1, y inside the picture and a sag >= 0");
+                    ok = false;
+                } else {
+                    layer.region = int(t.regions.size());
+                    t.regions.push_back(r);
+                }
+            } else if (ok && head != "line" && head != "branch" && regionKindOf(head, kind)) {
                 const float* n = layer.numbers.data();
                 Region r{kind, n[0], n[1], n[2], n[3], layer.line};
                 if (!(r.x0 >= 0 && r.x0 < r.x1 && r.x1 <= 1 && r.y0 >= 0 && r.y0 < r.y1 &&

@@ -28,7 +28,9 @@ struct Layer {
 // The kinds of place a backdrop offers. A surface is a line things stand on (a shelf, a
 // counter, a table top); ground is an area seen in depth, its top the horizon; sky, wall and
 // water are areas things fly, hang or swim in.
-enum class RegionKind { Sky, Wall, Water, Surface, Ground };
+// A line is a cord or a branch things hang from outdoors (a washing line, a lantern string, a
+// bough): y0 is its height at its ends, y1 at its lowest, in the middle.
+enum class RegionKind { Sky, Wall, Water, Surface, Ground, Line };
 
 // A region of a backdrop in fractions of the picture (x of the width, y of the height from the
 // top). A surface has y0 == y1: the line a standing item's base rests on.
@@ -41,6 +43,24 @@ struct Region {
 // How an emoji is held in a picture: standing on its base, lying flat at any angle, flying,
 // hanging on a wall or swimming.
 enum class Pose { Stand, Lie, Fly, Hang, Swim };
+
+// How large a thing is in life, coarsely: tiny (a tooth, a ring), small (a cup, a phone),
+// medium (a laptop, a cat), large (a bicycle, a bed), huge (a tractor, a tree). A picture is
+// drawn at its class's size relative to where it stands in depth.
+enum class SizeClass { Tiny, Small, Medium, Large, Huge };
+inline constexpr int kSizeClassCount = 5;
+const char* sizeClassName(SizeClass size);
+bool sizeClassOf(std::string_view name, SizeClass& size);
+// Longer side of a piece of the class at middle depth, in picture pixels, before the level's
+// own factor; and the band a drawn piece must keep to (its size divided by its depth scale).
+float classSize(SizeClass size);
+float classSizeMin(SizeClass size);
+float classSizeMax(SizeClass size);
+// Large and huge things do not fit on a shelf, a counter or a table: they stand on the ground.
+bool sizeFits(SizeClass size, RegionKind kind);
+
+// The height of a line region's cord at x (fractions of the picture), sagging between its ends.
+float lineHeightAt(const Region& line, float x);
 
 // Whether a pose may go in a kind of region.
 bool poseFits(Pose pose, RegionKind kind);
@@ -58,11 +78,17 @@ struct Theme {
     std::vector<std::string> props;    // foreground pieces drawn in front of everything
     std::vector<Layer> layers;
     std::vector<Region> regions;  // named by the layers, in layer order
+    // Size classes that differ in this place from the picture's own (a toy car in the toy
+    // room is small), by emoji without U+FE0F.
+    std::map<std::string, SizeClass> sizes;
 };
 
 // Poses of emoji, by emoji without U+FE0F; anything not listed stands.
 using PoseTable = std::map<std::string, Pose>;
 Pose poseOf(const PoseTable& poses, std::string_view emoji);
+// Size classes of emoji, by emoji without U+FE0F; anything not listed is small.
+using SizeTable = std::map<std::string, SizeClass>;
+SizeClass sizeOf(const SizeTable& sizes, std::string_view emoji);
 
 // Parses the theme file:
 //   theme <id>
@@ -75,10 +101,13 @@ Pose poseOf(const PoseTable& poses, std::string_view emoji);
 //                                (sky, wall, water, ground, shelf) also name a region
 //   end
 // and, outside any theme, "pose <fly|hang|lie|swim|stand> <emoji>..." lines that say how an
-// emoji is held (poses receives them). '#' at the start of a line (after blanks) begins a
-// comment. Problems name file and line.
+// emoji is held (poses receives them) and "size <tiny|small|medium|large|huge> <emoji>..." lines
+// that give its size class (sizes receives them; inside a theme the line sets the class for that
+// theme only). '#' at the start of a line (after blanks) begins a comment. Problems name file
+// and line.
 std::vector<Theme> parseThemes(std::string_view text, const std::string& fileName,
-                               Problems& problems, PoseTable* poses = nullptr);
+                               Problems& problems, PoseTable* poses = nullptr,
+                               SizeTable* sizes = nullptr);
 
 // Argument signature of a layer kind: 'n' number, 'c' colour; nullptr for unknown kinds.
 const char* layerSignature(std::string_view kind);

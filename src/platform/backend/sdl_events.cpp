@@ -28,6 +28,11 @@ std::optional<Key> keyOf(SDL_Keycode sym) {
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
             return Key::Minus;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
         default:
             return std::nullopt;
     }
@@ -94,6 +99,16 @@ bool translateSdlEvent(const SDL_Event& event, InputSystem& input, int screenWid
             if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK)
                 return false;
             e.kind = InputEvent::Kind::BackKey;
+            break;
+        case SDL_TEXTINPUT:
+            e.kind = InputEvent::Kind::Text;
+            e.text = event.text.text;
+            break;
+        case SDL_DROPFILE:
+            if (!event.drop.file) return true;
+            e.kind = InputEvent::Kind::FileDrop;
+            e.text = event.drop.file;
+            SDL_free(event.drop.file);
             break;
         default:
             return false;

@@ -75,6 +75,14 @@ bool Input::backKeyDown() {
 bool Input::keyDown(Key key) {
     return g_current && g_current->keyDown(key);
 }
+const std::string& Input::textTyped() {
+    static const std::string none;
+    return g_current ? g_current->textTyped() : none;
+}
+const std::vector<std::string>& Input::filesDropped() {
+    static const std::vector<std::string> none;
+    return g_current ? g_current->filesDropped() : none;
+}
 bool Input::pinching() {
     return g_current && g_current->pinching();
 }
@@ -131,6 +139,8 @@ bool InputSystem::keyDown(Key key) const {
 void InputSystem::processInput() {
     m_back = false;
     m_keys.clear();
+    m_text.clear();
+    m_dropped.clear();
     m_wentDown = false;
     m_wentUp = false;
     m_tapped = false;
@@ -158,6 +168,12 @@ void InputSystem::handle(const InputEvent& e) {
             break;
         case InputEvent::Kind::BackKey:
             m_back = true;
+            break;
+        case InputEvent::Kind::Text:
+            m_text += e.text;
+            break;
+        case InputEvent::Kind::FileDrop:
+            m_dropped.push_back(e.text);
             break;
         case InputEvent::Kind::KeyDown:
             m_keys.push_back(e.key);

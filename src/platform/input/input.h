@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -16,7 +17,7 @@ class Graphic;
 
 // Keys beyond the back key that components may ask for. Each names the key's symbol, wherever
 // a keyboard layout puts it (the main row or the number pad).
-enum class Key { Plus, Equals, Minus };
+enum class Key { Plus, Equals, Minus, Backspace, Return };
 
 class Input {
 public:
@@ -36,16 +37,21 @@ public:
     static float wheelDelta();  // this frame
     // Two fingers are down and pinching.
     static bool pinching();
+    // Text the keyboard typed this frame (UTF-8; empty when none).
+    static const std::string& textTyped();
+    // Files dropped on the window this frame, by path.
+    static const std::vector<std::string>& filesDropped();
 };
 
 // Raw pointer and key events, as the backends report them.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, BackKey, KeyDown };
+    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, BackKey, KeyDown, Text, FileDrop };
     Kind kind;
     int pointerId = 0;
     Vec2 position;
     float wheel = 0.0f;
     Key key = Key::Plus;  // KeyDown
+    std::string text{};   // Text: what was typed; FileDrop: the file's path
 };
 
 // The ray-cast of the UI: graphics that take taps, top first.
@@ -84,6 +90,8 @@ public:
     bool dragging() const { return m_dragging; }
     float wheelDelta() const { return m_wheel; }
     bool pinching() const { return m_pinching; }
+    const std::string& textTyped() const { return m_text; }
+    const std::vector<std::string>& filesDropped() const { return m_dropped; }
     // Clicks delivered since start (tests and the driver read it).
     int clicksDelivered() const { return m_clicks; }
 
@@ -122,6 +130,8 @@ private:
     float m_pinchSpread = 0.0f;
     Ref<Object> m_pinchTarget;
     std::vector<Key> m_keys;        // went down this frame
+    std::string m_text;             // typed this frame
+    std::vector<std::string> m_dropped;
     Ref<GameObject> m_pressObject;  // top hit at press
     Ref<Object> m_pressHandler;     // press handler at press
     Ref<Object> m_clickTarget;      // click handler at press

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,10 +26,15 @@ constexpr int kSchemaVersion = 1;
 // Another copy of the game holding the write lock is waited for this long, then the frame
 // moves on and the next flush retries.
 constexpr int kBusyTimeoutMs = 50;
+// Opening waits longer: two copies started together (a double click on the desktop entry) make
+// the new store at the same moment, and the second must wait for the first's rather than give
+// up and play in memory.
+constexpr int kOpenBusyTimeoutMs = 3000;
 
+// IF NOT EXISTS: another copy may have made the table between our read and our write lock.
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
     "PRAGMA application_id = 1280004166;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
@@ -38,6 +44,7 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSelectOne = "SELECT value FROM prefs WHERE key = ?1";
 
 enum class ReadResult { Ok, Fresh, Unreadable, Failed };
 
@@ -124,8 +131,28 @@ std::string uriPath(const fs::path& path) {
     return out;
 }
 
+// One read transaction around the whole read: the header's stamp and the table seen apart
+// could come from before and after another copy making the store, which reads as a foreign file.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(sqlite3* db) : m_db(db) {
+        m_open = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadSnapshot() {
+        if (m_open && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
 ReadResult readStore(sqlite3* db, std::map<std::string, Preferences::Value, std::less<>>& out,
                      std::string& why) {
+    const ReadSnapshot snapshot(db);
     int64_t applicationId = 0;
     int64_t objects = 0;
     int64_t version = 0;
@@ -316,6 +343,7 @@ bool Preferences::open(const fs::path& file) {
     m_path = file;
     m_values.clear();
     m_dirty.clear();
+    m_lowerPending.clear();
     m_clearPending = false;
     m_writeFailing = false;
     if (file.empty()) {
@@ -373,7 +401,7 @@ bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
             return false;
         }
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
 
         Values values;
         std::string why = "not an SQLite database";
@@ -433,6 +461,20 @@ bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
             rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 error = errorText(db, rc);
+                if (!sqlite3_get_autocommit(db))
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(db);
+                return false;
+            }
+            // A second copy starting at the same moment may have made the store first and
+            // written its start keys: read it again so they are not taken for missing.
+            Values again;
+            std::string whyAgain;
+            const ReadResult reread = readStore(db, again, whyAgain);
+            if (reread == ReadResult::Ok) {
+                values = std::move(again);
+            } else if (reread != ReadResult::Fresh) {
+                error = "the new store reads back as " + whyAgain;
                 sqlite3_close_v2(db);
                 return false;
             }
@@ -452,6 +494,7 @@ bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
         ::stat(m_path.c_str(), &info);
         m_fileDevice = info.st_dev;
         m_fileInode = info.st_ino;
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
         m_db = db;
         m_upsert = upsert;
         m_erase = erase;
@@ -536,6 +579,11 @@ std::vector<Preferences::Entry> Preferences::entries() const {
 }
 
 void Preferences::set(std::string_view key, Value value) {
+    // A plain write made after a keepLowerInt of the same key is the later word.
+    if (const auto lower = m_lowerPending.find(key); lower != m_lowerPending.end()) {
+        m_lowerPending.erase(lower);
+        m_dirty.emplace(key);
+    }
     const auto it = m_values.find(key);
     if (it != m_values.end()) {
         // Bitwise for floats, so a NaN written again is no change either.
@@ -563,17 +611,88 @@ void Preferences::setString(std::string_view key, std::string_view value) {
     set(key, Value(std::string(value)));
 }
 
+int Preferences::keepLowerInt(std::string_view key, int value) {
+    int32_t candidate = value;
+    if (const auto pending = m_lowerPending.find(key); pending != m_lowerPending.end())
+        candidate = std::min(candidate, pending->second);
+    // This write replaces a plain one of the key made earlier and not written yet.
+    if (const auto dirty = m_dirty.find(key); dirty != m_dirty.end()) m_dirty.erase(dirty);
+    int32_t shown = candidate;
+    int32_t stored = 0;
+    if (m_db != nullptr) {
+        if (storedInt(key, stored)) shown = std::min(shown, stored);
+    } else if (const auto it = m_values.find(key); it != m_values.end()) {
+        // No file to ask: what was read from it last stands in for it.
+        if (const auto* held = std::get_if<int32_t>(&it->second)) shown = std::min(shown, *held);
+    }
+    m_lowerPending.insert_or_assign(std::string(key), candidate);
+    m_values.insert_or_assign(std::string(key), Value(shown));
+    return shown;
+}
+
+bool Preferences::storedInt(std::string_view key, int32_t& out) const {
+    if (m_db == nullptr) return false;
+    Statement st(m_db, kSelectOne);
+    if (st.prepared() != SQLITE_OK) return false;
+    sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(st.get()) != SQLITE_ROW || sqlite3_column_type(st.get(), 0) != SQLITE_INTEGER)
+        return false;
+    const int64_t v = sqlite3_column_int64(st.get(), 0);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+void Preferences::mergeFile(Values loaded, bool keepUnknown) {
+    Values merged;
+    if (!m_clearPending) merged = std::move(loaded);
+    for (const auto& key : m_dirty) {
+        const auto it = m_values.find(key);
+        if (it != m_values.end())
+            merged.insert_or_assign(key, it->second);
+        else
+            merged.erase(key);
+    }
+    if (keepUnknown) {
+        for (const auto& [key, value] : m_values)
+            if (m_lowerPending.count(key) == 0) merged.emplace(key, value);
+    }
+    for (const auto& [key, candidate] : m_lowerPending) {
+        const auto it = merged.find(key);
+        const auto* stored = it != merged.end() ? std::get_if<int32_t>(&it->second) : nullptr;
+        merged.insert_or_assign(key, Value(stored && *stored < candidate ? *stored : candidate));
+    }
+    m_values = std::move(merged);
+}
+
+bool Preferences::reload() {
+    if (m_path.empty()) return false;
+    disconnect();
+    Values loaded;
+    std::string error;
+    if (!connect(loaded, error)) {
+        noteWriteFailure(error);
+        return false;
+    }
+    mergeFile(std::move(loaded), false);
+    flush();
+    return true;
+}
+
 void Preferences::deleteAll() {
     m_values.clear();
     m_dirty.clear();
+    m_lowerPending.clear();
     m_clearPending = true;
 }
 
 void Preferences::flush() {
-    if (!m_clearPending && m_dirty.empty()) return;
+    if (!m_clearPending && m_dirty.empty() && m_lowerPending.empty()) return;
     if (m_path.empty()) {
         // Memory only by choice: nothing will ever be written.
         m_dirty.clear();
+        m_lowerPending.clear();
         m_clearPending = false;
         return;
     }
@@ -587,20 +706,20 @@ void Preferences::flush() {
             noteWriteFailure(error);
             return;
         }
-        // The file is back (or was never reachable before). What this run changed wins; what
-        // only the file knows is kept unless this run deleted everything; then the file is
-        // made to match memory exactly.
-        for (auto& [key, value] : loaded) {
-            if (!m_clearPending && m_dirty.count(key) == 0) m_values.emplace(key, std::move(value));
-            m_dirty.insert(key);
-        }
-        for (const auto& entry : m_values) m_dirty.insert(entry.first);
+        // The file is back (or was never reachable before). What this run changed wins; for
+        // the rest the file's word stands (another copy may have written it meanwhile), and
+        // what only memory knows is kept unless this run deleted everything; then the file
+        // is made to match memory exactly.
+        mergeFile(std::move(loaded), true);
+        for (const auto& entry : m_values)
+            if (m_lowerPending.count(entry.first) == 0) m_dirty.insert(entry.first);
     }
     if (!writePending(error)) {
         noteWriteFailure(error);
         return;
     }
     m_dirty.clear();
+    m_lowerPending.clear();
     m_clearPending = false;
     ++m_commits;
     if (m_writeFailing) {
@@ -633,8 +752,47 @@ bool Preferences::writePending(std::string& error) {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
+    // Values that only get better are decided here, under the write lock, against what the
+    // file holds now: another copy's better value, written after we read the store, stays.
+    std::vector<std::pair<const std::string*, int32_t>> kept;
+    for (auto it = m_lowerPending.begin(); rc == SQLITE_OK && it != m_lowerPending.end(); ++it) {
+        bool has = false;
+        int32_t stored = 0;
+        {
+            Statement select(m_db, kSelectOne);
+            rc = select.prepared();
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(select.get(), 1, it->first.data(),
+                                  static_cast<int>(it->first.size()), SQLITE_STATIC);
+                const int step = sqlite3_step(select.get());
+                if (step == SQLITE_ROW) {
+                    const int64_t v = sqlite3_column_int64(select.get(), 0);
+                    has = sqlite3_column_type(select.get(), 0) == SQLITE_INTEGER &&
+                          v >= std::numeric_limits<int32_t>::min() &&
+                          v <= std::numeric_limits<int32_t>::max();
+                    stored = static_cast<int32_t>(v);
+                } else if (step != SQLITE_DONE) {
+                    rc = step;
+                }
+            }
+        }
+        if (rc != SQLITE_OK) break;
+        const int32_t value = has && stored <= it->second ? stored : it->second;
+        kept.emplace_back(&it->first, value);
+        if (has && stored == value) continue;
+        sqlite3_bind_text(m_upsert, 1, it->first.data(), static_cast<int>(it->first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(m_upsert, 2, value);
+        rc = sqlite3_step(m_upsert);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, value] : kept) m_values.insert_or_assign(*key, Value(value));
+        return true;
+    }
 
     error = errorText(m_db, rc);
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -73,12 +73,28 @@ public:
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+    // For values that only ever get better (a best time, 0 for a level reached): writes value
+    // under key unless the store already holds a lower int there, and answers what the key holds
+    // afterwards. The comparison is made against the file, inside the transaction that writes
+    // the key, never against this copy's memory: of two copies of the game (two windows, or two
+    // browser tabs over one store) writing the same key, the lower value stays whatever the
+    // order, and a copy that read the store before the other's write never undoes it. The write
+    // itself goes with the frame's flush like every other one; if that fails it is decided
+    // again, against the file as it is then, at every later flush. The answer already counts a
+    // lower value the file holds right now.
+    int keepLowerInt(std::string_view key, int value);
     // Deletes every key, in memory now and in the file at the next flush.
     void deleteAll();
 
     // Commits every change since the last flush in one transaction; nothing to do when there
     // is no change.
     void flush();
+    // Reads the file again after it was replaced on purpose (the browser takes in a newer copy
+    // another tab wrote): memory becomes what the file holds, with this run's changes that are
+    // not written yet laid on top (keepLowerInt ones decided against the file's values), and
+    // those are written at once. Without such changes nothing is written. False when the file
+    // cannot be opened: memory is left as it was and the next flush tries again.
+    bool reload();
     // Transactions committed to the file so far: the browser copies the file to lasting
     // storage after each frame that made one.
     uint64_t commits() const { return m_commits; }
@@ -97,6 +113,12 @@ private:
     bool readOnly(Values& loaded) const;
     bool isStillAtPath() const;
     bool writePending(std::string& error);
+    // The int the open file holds under key, read now; false when there is none (or no file).
+    bool storedInt(std::string_view key, int32_t& out) const;
+    // Memory after reading the file again: the file's keys, with this run's unwritten changes
+    // on top. keepUnknown keeps, and marks for writing, keys only memory has (the file was lost
+    // under us); otherwise memory takes the file's word for every key this run did not change.
+    void mergeFile(Values loaded, bool keepUnknown);
     void noteWriteFailure(const std::string& error);
 
     std::filesystem::path m_path;
@@ -109,8 +131,10 @@ private:
 
     Values m_values;
     std::set<std::string, std::less<>> m_dirty;  // keys changed or deleted since the last flush
-    bool m_clearPending = false;                 // deleteAll since the last flush
-    bool m_writeFailing = false;                 // reported once; cleared by the next success
+    // keepLowerInt values not written yet: each is compared with the file when it is written.
+    std::map<std::string, int32_t, std::less<>> m_lowerPending;
+    bool m_clearPending = false;  // deleteAll since the last flush
+    bool m_writeFailing = false;  // reported once; cleared by the next success
     uint64_t m_commits = 0;
 };
 

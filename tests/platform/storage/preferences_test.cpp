@@ -656,6 +656,177 @@ TEST_F(PreferencesTest, KillAtAnyMomentLeavesOldOrNewValues) {
     EXPECT_GT(changes, 0);
 }
 
+// Two copies of the game over one store, both having read it before either writes: the lower
+// value stays whatever the order, decided against the file and not against what a copy read.
+struct LowerStep {
+    char copy;   // 'A' or 'B'
+    int value;   // keepLowerInt(value); 0: deleteAll (the progress reset)
+    bool flush;  // the frame ends (false: the write waits while the other copy goes first)
+};
+struct LowerCase {
+    const char* name;
+    int before;  // stored before both copies start; 0 for none
+    std::vector<LowerStep> steps;
+    int shown;  // what the last step's copy answers (its win panel's best time)
+    int kept;   // the stored value at the end
+};
+
+void PrintTo(const LowerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeepLower : public PreferencesTest, public ::testing::WithParamInterface<LowerCase> {};
+
+TEST_P(KeepLower, TheLowerValueStaysWhateverTheOrder) {
+    const LowerCase& c = GetParam();
+    const std::string key = "level_1_score";
+    if (c.before != 0) {
+        Preferences first;
+        ASSERT_TRUE(first.open(m_file));
+        first.setInt(key, c.before);
+    }
+    Preferences a;
+    Preferences b;
+    ASSERT_TRUE(a.open(m_file));
+    ASSERT_TRUE(b.open(m_file));
+    int answer = 0;
+    for (const LowerStep& step : c.steps) {
+        Preferences& p = step.copy == 'A' ? a : b;
+        if (step.value == 0) {
+            p.deleteAll();
+        } else {
+            answer = p.keepLowerInt(key, step.value);
+            // What the win panel shows: never worse than what the file holds.
+            EXPECT_EQ(p.getInt(key, -1), answer);
+        }
+        if (step.flush) p.flush();
+    }
+    a.flush();
+    b.flush();
+    EXPECT_EQ(answer, c.shown);
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt(key, 0), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferencesTest, KeepLower,
+    ::testing::Values(
+        // name, stored before, steps, shown by the last step, kept
+        LowerCase{"FasterFirst", 0, {{'A', 15, true}, {'B', 22, true}}, 15, 15},
+        LowerCase{"SlowerFirst", 0, {{'A', 22, true}, {'B', 15, true}}, 15, 15},
+        LowerCase{"BetterStoredBeforeBoth", 10, {{'A', 15, true}, {'B', 22, true}}, 10, 10},
+        LowerCase{"SameCopyTwice", 0, {{'A', 22, true}, {'A', 15, true}, {'A', 30, true}}, 15, 15},
+        // A's write is still pending when B's lands: A's flush must not undo a better one.
+        LowerCase{"SlowerWaitsWhileFasterLands", 0, {{'A', 22, false}, {'B', 15, true}}, 15, 15},
+        LowerCase{"FasterWaitsWhileSlowerLands", 0, {{'A', 15, false}, {'B', 22, true}}, 22, 15},
+        // After the other copy's progress reset, a copy's old memory is no best time.
+        LowerCase{
+            "ResetByTheOtherCopy", 0, {{'A', 15, true}, {'B', 0, true}, {'A', 22, true}}, 22, 22},
+        LowerCase{"ResetThenSlowerElsewhere",
+                  0,
+                  {{'A', 15, true}, {'A', 0, true}, {'B', 22, true}},
+                  22,
+                  22}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, APlainWriteAfterKeepLowerIsTheLaterWord) {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_EQ(prefs.keepLowerInt("level_2_lock", 0), 0);
+    prefs.setInt("level_2_lock", 1);
+    prefs.flush();
+    EXPECT_EQ(prefs.keepLowerInt("level_3_score", 40), 40);
+    prefs.deleteAll();
+    prefs.flush();
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt("level_2_lock", 9), 9);
+    EXPECT_FALSE(again.hasKey("level_3_score"));
+}
+
+// The browser takes in a file another tab wrote: the file's keys, with this run's unwritten
+// changes on top, the lower-only ones decided against the file's values.
+TEST_F(PreferencesTest, ReloadTakesTheFileAndLaysThisRunsChangesOnTop) {
+    Preferences mine;
+    ASSERT_TRUE(mine.open(m_file));
+    mine.setInt("only_mine_before", 1);
+    mine.flush();
+    {
+        Preferences other;
+        ASSERT_TRUE(other.open(m_file));
+        other.deleteAll();
+        other.setInt("level_1_score", 15);
+        other.setInt("level_2_score", 50);
+        other.setInt("enable_music", 0);
+    }
+    const uint64_t commits = mine.commits();
+    ASSERT_TRUE(mine.reload());
+    EXPECT_EQ(mine.commits(), commits);  // nothing of its own to write: writes nothing
+    EXPECT_FALSE(mine.hasKey("only_mine_before"));
+    EXPECT_EQ(mine.getInt("enable_music", 1), 0);
+
+    mine.keepLowerInt("level_1_score", 22);
+    mine.keepLowerInt("level_2_score", 30);
+    mine.setInt("enable_sounds", 0);
+    ASSERT_TRUE(mine.reload());
+    EXPECT_EQ(mine.getInt("level_1_score", 0), 15);
+    EXPECT_EQ(mine.getInt("level_2_score", 0), 30);
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt("level_1_score", 0), 15);
+    EXPECT_EQ(again.getInt("level_2_score", 0), 30);
+    EXPECT_EQ(again.getInt("enable_sounds", 1), 0);
+    EXPECT_EQ(again.getInt("enable_music", 1), 0);
+}
+
+// Two copies started at the same moment on a first start both make, or find, the one store and
+// keep it on disk; neither falls back to memory. Rounds, because the clash is a race.
+TEST_F(PreferencesTest, TwoFirstStartsAtOnceBothComeUpWithOneStore) {
+    for (int round = 0; round < 8; ++round) {
+        const fs::path file = m_dir / ("round" + std::to_string(round)) / "prefs.sqlite";
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        pid_t children[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            children[copy] = ::fork();
+            ASSERT_GE(children[copy], 0);
+            if (children[copy] == 0) {
+                ::close(gate[1]);
+                char byte;
+                (void)!::read(gate[0], &byte, 1);  // both go when the gate closes
+                Log::setEcho(false);
+                Log::clear();
+                Preferences prefs;
+                if (!prefs.open(file) || !prefs.isPersistent()) ::_exit(10);
+                prefs.setInt("level_1_lock", 0);
+                prefs.setInt("copy_" + std::to_string(copy), 1);
+                prefs.flush();
+                if (linesContaining("preferences:") != 0) {
+                    for (const std::string& line : Log::lines())
+                        std::fprintf(stderr, "%s\n", line.c_str());
+                    ::_exit(11);
+                }
+                ::_exit(prefs.isPersistent() ? 0 : 12);
+            }
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+        }
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(file));
+        EXPECT_EQ(prefs.getInt("copy_0", 0), 1) << "round " << round;
+        EXPECT_EQ(prefs.getInt("copy_1", 0), 1) << "round " << round;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            EXPECT_FALSE(isAsideName(entry.path().filename().string())) << entry.path();
+    }
+}
+
 TEST_F(PreferencesTest, MemoryOnlyStoreWorks) {
     Preferences prefs;
     prefs.setInt("a", 1);

@@ -244,6 +244,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "levels/1/coordinates.txt:3: field y \"x\" is not an integer"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+TEST(Fairness, AThemeTooPoorInDecoysIsNamedWithTheRuleWhenTheDataLoads) {
+    Fixture f;
+    // Four pictures that fit the room; the star flies and the room has no sky to hold it.
+    f.content.items.push_back({f.heart, f.yellowHeart, f.ball});
+    f.content.clutter.push_back({f.cup, f.star, f.ball});
+    Problems problems;
+    checkDecoyCapacity(f.content, 0, problems);
+    EXPECT_EQ(texts(problems),
+              std::vector<std::string>{
+                  "data/themes.txt:1: theme room has 4 pictures in its items and clutter (with a "
+                  "place in its picture); with twelve of them asked for, 0 remain as decoys, but "
+                  "a level of 54 decoys needs 18 distinct ones (at most 3 copies of a picture): "
+                  "add clutter to the theme"});
+}
+
 TEST(Fairness, SmallAreasAreReportedAndCheckedAtTheSizeTheGameUses) {
     LevelFile level;
     level.items = {{0, 0, 20, 80, "", 2}, {30, 0, 35, 35, "", 3}};

@@ -8,6 +8,7 @@
 
 #include "content.h"
 #include "image.h"
+#include "level_plan.h"
 #include "pack_builder.h"
 #include "planner.h"
 #include "util.h"
@@ -107,6 +108,8 @@ struct LayoutCase {
     const char* name;
     // Spoils the layout lines; returns a piece of the problem it must cause ("" when none).
     std::function<std::string(std::vector<std::string>&)> spoil;
+    // Made from the first recorded level whose theme has a shelf, rather than level 1.
+    bool withShelf = false;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
@@ -126,6 +129,18 @@ protected:
     }
     static void TearDownTestSuite() { content.reset(); }
 };
+
+// The index of the first region of the kind in the theme named on the layout's first line.
+int regionOf(const std::vector<std::string>& lines, RegionKind kind, const Region** region) {
+    const std::string theme = split(lines[0], ' ')[1];
+    for (const Theme& t : content->themes)
+        for (size_t r = 0; r < t.regions.size(); ++r)
+            if (t.id == theme && t.regions[r].kind == kind) {
+                *region = &t.regions[r];
+                return int(r);
+            }
+    return -1;
+}
 
 std::vector<std::string> words(const std::string& line) {
     return split(line, ' ');
@@ -150,7 +165,23 @@ TEST_P(GeneratedLevelLayout, IsCheckedAsTheGeneratorChecksIt) {
                           ("levelgen_layout_" + std::string(GetParam().name) +
                            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(root);
-    const LevelSettings first = planSequence(*content, kLevelCount)[0];
+    Problems planProblems;
+    const std::vector<LevelSettings> plan =
+        loadLevelPlan(*content, std::string(LB_SOURCE_DIR) + "/data", planProblems);
+    LevelSettings first = plan.at(0);
+    for (const LevelSettings& s : plan) {
+        if (!GetParam().withShelf) break;
+        bool shelf = false, ground = false;
+        for (const Region& r : content->themes[size_t(s.theme)].regions) {
+            shelf = shelf || r.kind == RegionKind::Surface;
+            ground = ground || r.kind == RegionKind::Ground;
+        }
+        if (shelf && ground) {
+            first = s;
+            first.number = 1;  // its files stand where the one-level pack has them
+            break;
+        }
+    }
     Problems made;
     std::vector<int> targets;
     for (const OutputFile& f : generateLevel(*content, first, made, &targets))
@@ -192,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                        return "item " + w[1] + " " + w[2] +
                               ": a thing that is to stand is placed in a sky region";
                    }},
+        LayoutCase{"HangingItemInTheOutdoorSky",
+                   [](std::vector<std::string>& lines) {
+                       // Level 1 is outdoors: its hanging things are on a line; one is moved
+                       // to hang from nothing.
+                       const Region* sky = nullptr;
+                       const int r = regionOf(lines, RegionKind::Sky, &sky);
+                       for (size_t i = 1; i < lines.size(); ++i) {
+                           std::vector<std::string> w = words(lines[i]);
+                           if (w.size() != 11 || w[0] != "item") continue;
+                           const int e = content->find(w[2]);
+                           if (e < 0 || content->emoji[size_t(e)].pose != Pose::Hang) continue;
+                           w[3] = std::to_string(r);
+                           lines[i] = join(w);
+                           return "item " + w[1] + " " + w[2] +
+                                  ": a thing that is to hang is placed in a sky region";
+                       }
+                       return std::string("level 1 has no hanging item");
+                   }},
         LayoutCase{"FourthCopyOfADecoy",
                    [](std::vector<std::string>& lines) {
                        // Drawn first, behind everything, so they hide no item.
@@ -210,11 +259,38 @@ INSTANTIATE_TEST_SUITE_P(
                        lines.push_back(join(w));
                        return "item " + item + ": only 0% visible";
                    }},
+        LayoutCase{"TinyThingDrawnHuge",
+                   [](std::vector<std::string>& lines) {
+                       // A tooth three times its picture's size, drawn first (behind everything)
+                       // on the ground.
+                       const Region* ground = nullptr;
+                       const int r = regionOf(lines, RegionKind::Ground, &ground);
+                       lines.insert(lines.begin() + 1,
+                                    "decoy 0 \xF0\x9F\xA6\xB7 " + std::to_string(r) + " 1200 " +
+                                        std::to_string(int(ground->y1 * 1080) - 200) +
+                                        " 3.00000 0.00 contact 1.000 1.000");
+                       return "decoy 1 \xF0\x9F\xA6\xB7: a tiny thing is drawn";
+                   }},
+        LayoutCase{"HugeThingOnAShelf",
+                   [](std::vector<std::string>& lines) {
+                       const Region* shelf = nullptr;
+                       const int r = regionOf(lines, RegionKind::Surface, &shelf);
+                       const int x = int((shelf->x0 + shelf->x1) * 960), y = int(shelf->y0 * 1080);
+                       lines.insert(lines.begin() + 1, "decoy 0 \xF0\x9F\x9A\x9C " +
+                                                           std::to_string(r) + " " +
+                                                           std::to_string(x) + " " +
+                                                           std::to_string(y - 60) +
+                                                           " 1.00000 0.00 contact 1.000 1.000");
+                       return "decoy 1 \xF0\x9F\x9A\x9C: a huge thing is placed on a shelf";
+                   },
+                   true},
         LayoutCase{"ItemDrawnAwayFromItsTouchArea",
                    [](std::vector<std::string>& lines) {
                        const size_t i = firstLine(lines, "item");
                        std::vector<std::string> w = words(lines[i]);
-                       w[4] = std::to_string(std::stof(w[4]) + 200.0f);
+                       // 200 pixels towards the middle, so it stays inside the picture.
+                       const float x = std::stof(w[4]);
+                       w[4] = std::to_string(x + (x > 960 ? -200.0f : 200.0f));
                        lines[i] = join(w);
                        return "item " + w[1] + " is drawn at";
                    }}),

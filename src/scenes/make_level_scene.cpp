@@ -1,0 +1,128 @@
+// Builds the maker scene.
+#include "scenes/make_level_scene.h"
+
+#include "menus/make_level.h"
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "scenes/level_layout.h"
+#include "scenes/menu_scene_parts.h"
+#include "presentation/screen_fader.h"
+
+namespace {
+
+namespace ll = level_layout;
+
+// Keeps the 1920x1080 frame whole on any screen shape: the canvas follows the screen's
+// height, and the frame shrinks where the screen is narrower than 16:9.
+class FitFrame : public lb::Component {
+public:
+    const char* typeName() const override { return "FitFrame"; }
+
+protected:
+    void update() override {
+        lb::GameObject* parent = gameObject().parent();
+        if (!parent) return;
+        const lb::Vec2 room = parent->transform().rectSize();
+        const float s = std::min({1.0f, room.x / float(ll::kPictureWidth),
+                                  room.y / float(ll::kPictureHeight)});
+        if (s > 0.0f) transform().setLocalScale({s, s, 1.0f});
+    }
+};
+
+lb::GameObject* button(lb::GameObject* parent, const char* name, const char* term, float y,
+                       Make_level* maker, void (Make_level::*call)()) {
+    lb::Button* b = menu_parts::makeButton(parent, name, term, {360, 62}, {-770.0f, y}, 34);
+    b->onClick.add(*maker, [ref = lb::Ref<Make_level>(maker), call] {
+        if (ref) (ref.get()->*call)();
+    });
+    return &b->gameObject();
+}
+
+void buildScene(lb::Scene&) {
+    lb::GameObject* manager = lb::createObject("GameManager");
+    menu_parts::addRevealingFader(*manager);
+    menu_parts::addMenuMusic();
+
+    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 1.0f);
+    lb::GameObject* root = &canvas->gameObject();
+    lb::Image* back = lb::ui::makeImage(root, "maker_backdrop", {0, 0}, {}, {0.06f, 0.06f, 0.08f, 1});
+    back->transform().stretchToParent();
+    back->raycastTarget = false;
+
+    lb::Image* frameImage = lb::ui::makeImage(root, "maker_frame",
+                                              {float(ll::kPictureWidth), float(ll::kPictureHeight)},
+                                              {}, {0.0f, 0.0f, 0.0f, 1.0f});
+    lb::GameObject* frame = &frameImage->gameObject();
+    frame->addComponent<lb::RectMask>();
+    frame->addComponent<FitFrame>();
+    Make_level* maker = frame->addComponent<Make_level>();
+
+    lb::Image* photo = lb::ui::makeImage(frame, "maker_photo", {float(ll::kPictureWidth),
+                                                                 float(ll::kPictureHeight)});
+    photo->raycastTarget = false;
+    maker->photo = photo;
+    lb::Image* boxes = lb::ui::makeImage(frame, "maker_boxes", {0, 0}, {}, {0, 0, 0, 0});
+    boxes->raycastTarget = false;
+    maker->boxes = &boxes->gameObject();
+
+    // The column the level's side panel and timer take: no box may lie there anyway.
+    lb::Image* column = lb::ui::makeImage(frame, "maker_column", {380, 750}, {-770, 165},
+                                          {0.1f, 0.08f, 0.06f, 0.72f});
+    column->raycastTarget = false;
+    lb::Text* counter = lb::ui::makeText(frame, "maker_count", "0 / 12", {360, 90}, {-770, 470},
+                                         54, {1, 1, 1, 1});
+    counter->alignment = lb::TextAnchor::MiddleCenter;
+    counter->raycastTarget = false;
+    maker->counter = counter;
+
+    maker->cropControls.emplace_back(
+        button(frame, "maker_use_photo", "ui_maker_use_photo", 110, maker, &Make_level::usePhoto));
+
+    lb::Image* field = lb::ui::makeImage(frame, "maker_name_box", {360, 62}, {-770, 180},
+                                         {1, 1, 1, 0.92f});
+    field->raycastTarget = false;
+    lb::Text* name = lb::ui::makeText(&field->gameObject(), "maker_name", "", {0, 0}, {}, 32,
+                                      {0.1f, 0.08f, 0.06f, 1});
+    name->transform().stretchToParent();
+    name->transform().setSizeDelta({-20.0f, 0.0f});
+    name->alignment = lb::TextAnchor::MiddleLeft;
+    name->wrap = false;
+    name->raycastTarget = false;
+    maker->nameField = name;
+    maker->markControls.emplace_back(&field->gameObject());
+    maker->markControls.emplace_back(
+        button(frame, "maker_next", "ui_maker_next", 110, maker, &Make_level::nextBox));
+    maker->markControls.emplace_back(
+        button(frame, "maker_delete", "ui_maker_delete", 40, maker, &Make_level::deleteSelected));
+    lb::GameObject* mode =
+        button(frame, "maker_mode", "ui_maker_words", -30, maker, &Make_level::toggleMode);
+    maker->modeLabel = mode->child(0)->getComponent<lb::Text>();
+    maker->markControls.emplace_back(mode);
+    maker->markControls.emplace_back(
+        button(frame, "maker_play", "ui_maker_play", -100, maker, &Make_level::play));
+    button(frame, "maker_back", "ui_maker_back", -170, maker, &Make_level::back);
+
+    lb::Image* messageBox = lb::ui::makeImage(frame, "maker_message_box", {1400, 84}, {190, -480},
+                                              {0.0f, 0.0f, 0.0f, 0.6f});
+    messageBox->raycastTarget = false;
+    lb::Text* message = lb::ui::makeText(&messageBox->gameObject(), "maker_message", "", {0, 0},
+                                         {}, 36, {1, 1, 1, 1});
+    message->transform().stretchToParent();
+    message->alignment = lb::TextAnchor::MiddleCenter;
+    message->raycastTarget = false;
+    maker->message = message;
+}
+
+}  // namespace
+
+void registerMakeLevelScene(lb::SceneManager& scenes) {
+    scenes.registerScene("make_level", buildScene);
+}
