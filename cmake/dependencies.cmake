@@ -7,6 +7,8 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 # JPEG pictures are read with libjpeg directly (platform/render/jpeg_file.h).
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+# A made level travels as one zip file (platform/storage/zip_archive.h).
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 find_package(pugixml REQUIRED)
 find_package(Threads REQUIRED)

@@ -1,5 +1,6 @@
-# Writes the manual page lookabout(6) from the README, so the options are described in one place
-# only: every row of the README's option table becomes one entry under OPTIONS.
+# Writes the manual page lookabout(6) from the README, so the options and the driver's commands
+# are described in one place only: every row of the README's option table becomes one entry
+# under OPTIONS, every row of its driver table one under HEADLESS DRIVER.
 # Takes -DREADME=... -DOUT=... -DVERSION=...
 file(STRINGS ${README} lines ENCODING UTF-8)
 
@@ -57,6 +58,56 @@ if(options STREQUAL "")
     message(FATAL_ERROR "manpage: no option table in ${README}")
 endif()
 
+# | `command ARGS` | does | answers |   (either text cell may be empty)
+set(commands "")
+set(in_table FALSE)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^\\| command \\| does \\| answers \\|$")
+        set(in_table TRUE)
+        continue()
+    endif()
+    if(NOT in_table)
+        continue()
+    endif()
+    if(line MATCHES "^\\|[-| ]+\\|$")
+        continue()
+    endif()
+    if(NOT line MATCHES "^\\|")
+        break()
+    endif()
+    string(REPLACE "\\|" "@PIPE@" line "${line}")
+    if(NOT line MATCHES "^\\| *`([^`]+)` *\\|([^|]*)\\|([^|]*)\\|$")
+        message(FATAL_ERROR "manpage: cannot read the driver command row '${line}'")
+    endif()
+    set(command "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" does)
+    string(STRIP "${CMAKE_MATCH_3}" answers)
+    foreach(var command does answers)
+        string(REPLACE "@PIPE@" "\\|" ${var} "${${var}}")
+    endforeach()
+    # The command in bold, its arguments in italics.
+    string(REGEX MATCHALL "[^ ]+" words "${command}")
+    set(head "")
+    foreach(word IN LISTS words)
+        to_roff("${word}" w)
+        if(head STREQUAL "")
+            string(APPEND head "\\fB${w}\\fR")
+        else()
+            string(APPEND head " \\fI${w}\\fR")
+        endif()
+    endforeach()
+    set(text "")
+    if(NOT does STREQUAL "")
+        to_roff("${does}" does)
+        set(text "${does}.\n")
+    endif()
+    to_roff("${answers}" answers)
+    string(APPEND commands ".TP\n${head}\n${text}Answers ${answers}\n")
+endforeach()
+if(commands STREQUAL "")
+    message(FATAL_ERROR "manpage: no driver command table in ${README}")
+endif()
+
 string(REPLACE "-" "\\-" version "${VERSION}")
 file(WRITE ${OUT} ".TH LOOKABOUT 6 \"\" \"lookabout ${version}\" \"Games\"
 .SH NAME
@@ -78,7 +129,16 @@ Every win is timed and rated with up to three stars, and the best times are kept
 .PP
 Without options the game opens a window on the start menu.
 .SH OPTIONS
-${options}.SH KEYS
+${options}.SH HEADLESS DRIVER
+With \\fB\\-\\-headless\\fR the game plays without a screen, stepping 1/60 s a frame.
+It reads one command a line (from the file named by \\fB\\-\\-script\\fR, else from
+standard input) and answers each with exactly one line of JSON on standard output, flushed, so
+another program can take turns with it over a pipe.
+Blank lines and lines starting with \\fB#\\fR get no answer.
+A fault answers \\fB{\"error\": \"...\"}\\fR and the driver goes on; the end of input ends
+the run with status 0.
+Names and file names take the rest of the line, so they may contain spaces.
+${commands}.SH KEYS
 .TP
 .B F11\\fR, \\fBAlt+Enter
 switch between a window and the whole screen (the display's mode is not changed)

@@ -33,6 +33,7 @@ lb_web_library(PkgConfig::SDL2_MIXER SDL2_mixer)
 lb_web_library(PkgConfig::SDL2 SDL2)
 lb_web_library(PkgConfig::SQLITE3 sqlite3)
 lb_web_library(pugixml::pugixml pugixml)
+lb_web_library(PkgConfig::LIBZIP zip z)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # The browser reads JPEG through SDL_image (platform/render/jpeg_file.cpp).
 add_library(PkgConfig::JPEG INTERFACE IMPORTED GLOBAL)

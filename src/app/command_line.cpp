@@ -214,7 +214,7 @@ std::string usageText() {
     text +=
         "\n"
         "The headless driver reads one command a line and answers each with one JSON line;\n"
-        "see the README for the commands.\n";
+        "the manual page lists the commands: man lookabout\n";
     return text;
 }
 

@@ -382,14 +382,8 @@ void Level::showBackgroundWin() {
         bestText->setText(bestText->text() + " \n" + Level_Manager::convertTime(best));
     }
 
-    const float r = ((limit - timer) + 1.0f) / limit;
-    int stars = 0;
-    if (r <= 0.37f)
-        stars = 3;
-    else if (r <= 0.55f)
-        stars = 2;
-    else if (r <= 0.78f)
-        stars = 1;
+    // Rated as stored: this win's whole seconds plus one.
+    const int stars = Level_Manager::getStars(static_cast<int>(limit - timer) + 1);
     for (int s = 0; s < stars; ++s)
         if (lb::GameObject* star = win->child(5 + s)) star->setActive(true);
 

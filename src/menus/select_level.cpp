@@ -4,22 +4,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "audio/audio_intro_controller.h"
 #include "menus/item_level.h"
 #include "menus/localized_text.h"
+#include "menus/make_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/storage/preferences.h"
 #include "platform/text/case.h"
+#include "platform/text/localization.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "session/level_manager.h"
+#include "session/level_share.h"
 #include "session/made_levels.h"
 #include "session/preference_keys.h"
 
@@ -32,6 +39,64 @@ void Select_level::start() {
         s_fetchFailedPending = false;
         showFetchFailed();
     }
+    if (!s_pendingNotice.empty()) {
+        showNotice(s_pendingNotice);
+        s_pendingNotice.clear();
+    }
+}
+
+void Select_level::showNotice(const std::string& text) {
+    if (!message_notice) return;
+    if (auto* line =
+            message_notice->child(0) ? message_notice->child(0)->getComponent<lb::Text>() : nullptr)
+        line->setText(text);
+    message_notice->setActive(true);
+    ++m_noticeShows;
+    startRoutine(hideNotice_Cor());
+}
+
+lb::Routine Select_level::hideNotice_Cor() {
+    const int shown = m_noticeShows;
+    co_await lb::seconds(5.0f);
+    if (shown == m_noticeShows && message_notice) message_notice->setActive(false);
+}
+
+static std::string termText(const std::string& key) {
+    lb::Localization* loc = lb::engine().localization();
+    return loc ? loc->text(key) : key;
+}
+
+static std::string currentLanguage() {
+    lb::Localization* loc = lb::engine().localization();
+    return loc ? loc->currentCode() : "en";
+}
+
+void Select_level::takeFile(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    if (lb::toLower(ext) == made::kShareExtension) {
+        const made::Imported in = made::importLevelFile(path, currentLanguage());
+        if (in.fault) {
+            showNotice(termText(in.fault.message));
+            return;
+        }
+        // The list is built again with the new level under "My levels".
+        noteForNextList(termText("ui_import_done"));
+        lb::loadScene("select_level");
+        return;
+    }
+    Make_level::setPendingPhoto(path);
+    if (fader) fader->fadeState = FadeState::In;
+    lb::loadScene("make_level");
+}
+
+void Select_level::shareLevel(const std::string& id) {
+    const std::optional<made::MadeLevel> level = made::Store::load(id);
+    const std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    if (!level || !made::exportLevelTo(id, file)) {
+        showNotice(termText("ui_maker_not_stored"));
+        return;
+    }
+    showNotice(termText("ui_maker_exported") + " " + file.string());
 }
 
 void Select_level::showFetchFailed() {
@@ -103,6 +168,7 @@ int Select_level::previewRank(int level, int focus) {
 }
 
 void Select_level::update() {
+    for (const std::string& path : lb::Input::filesDropped()) takeFile(path);
     // No guard against repeated presses: each starts its own wait, the first to end loads.
     if (lb::Input::backKeyDown()) {
         fader->fadeState = FadeState::In;
@@ -123,16 +189,6 @@ float Select_level::loadingPercent(int built, int count) {
     const float p = static_cast<float>(built) / static_cast<float>(count) * 100.0f;
     // rint follows the default rounding mode, which rounds halves to the even neighbour.
     return static_cast<float>(std::rint(static_cast<double>(p)));
-}
-
-int Select_level::starsFor(int storedScore) {
-    // Compared in single precision: the bounds then fall on whole stored values (74000,
-    // 110000 and 156000 are still inside their band).
-    const float r = static_cast<float>(storedScore) / Level_Manager::getTimer();
-    if (r <= 0.37f) return 3;
-    if (r <= 0.55f) return 2;
-    if (r <= 0.78f) return 1;
-    return 0;
 }
 
 lb::Routine Select_level::initializeCor() {
@@ -165,9 +221,9 @@ lb::Routine Select_level::initializeCor() {
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
 
-        const int32_t rated =
-            prefs.getInt(Level_Manager::scoreKey(i), static_cast<int32_t>(Level_Manager::getTimer()));
-        const int stars = starsFor(rated);
+        const int32_t rated = prefs.getInt(Level_Manager::scoreKey(i),
+                                           static_cast<int32_t>(Level_Manager::getTimer()));
+        const int stars = Level_Manager::getStars(rated);
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
 
         // Every level is open: the overlay goes, the button stays enabled.
@@ -208,8 +264,8 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         return item;
     };
 
-    lb::Text* title = lb::ui::makeText(content, "my_levels_title", "", {1200, 100}, {}, 56,
-                                       {1, 1, 1, 1});
+    lb::Text* title =
+        lb::ui::makeText(content, "my_levels_title", "", {1200, 100}, {}, 56, {1, 1, 1, 1});
     lb::ui::place(title->gameObject(), {0.0f, 1.0f}, {1200, 100}, {}, {0.0f, 1.0f});
     title->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
     title->alignment = lb::TextAnchor::MiddleCenter;
@@ -238,9 +294,22 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         const int32_t shown = prefs.getInt(key, 0);
         item->child(2)->child(0)->getComponent<lb::Text>()->setText(
             shown != 0 ? Level_Manager::convertTime(shown) : std::string("--:--"));
-        const int stars =
-            starsFor(prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
+        const int stars = Level_Manager::getStars(
+            prefs.getInt(key, static_cast<int32_t>(Level_Manager::getTimer())));
         for (int s = 0; s < stars; ++s) item->child(3 + s)->setActive(true);
+
+        // 7: passes the level on as one file.
+        lb::Button* share = lb::ui::makeButton(item, "share", "", {190, 70}, {});
+        lb::ui::place(share->gameObject(), {1.0f, 0.5f}, {190, 70}, {-110.0f, -40.0f});
+        if (lb::GameObject* label = share->gameObject().child(0)) {
+            LocalizedText* caption = label->addComponent<LocalizedText>();
+            caption->term = "ui_maker_export";
+            caption->refresh();
+            if (auto* text = label->getComponent<lb::Text>()) text->fontSize = 34;
+        }
+        share->onClick.add(*this, [self = lb::Ref<Select_level>(this), id = level.id] {
+            if (self) self->shareLevel(id);
+        });
     }
 
     lb::GameObject* maker = entry("make_your_own");

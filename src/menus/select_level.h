@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -21,6 +22,9 @@ public:
     lb::Ref<lb::GameObject> scrollBar;
     // The line telling the player a level could not be fetched; hidden until then.
     lb::Ref<lb::GameObject> message_fetch_failed;
+    // A line for what became of a level passed on (imported, or written to a file); its
+    // child 0 is the text.
+    lb::Ref<lb::GameObject> message_notice;
 
     // Builds the list again, exactly as the scene start does.
     void initialize();
@@ -28,8 +32,6 @@ public:
     // The loading bar's x scale after `built` of `count` entries: the percentage rounded in
     // double precision with halves to the even neighbour.
     static float loadingPercent(int built, int count);
-    // How many stars a stored best-time value earns (0 to 3); a missing key reads as the limit.
-    static int starsFor(int storedScore);
 
     // The vertical distance between entries.
     static constexpr float kEntryPitch = 170.0f;
@@ -42,6 +44,14 @@ public:
     void showFetchFailed();
     // The same, on the list that is loaded next (the next level after a win failed).
     static void noteFetchFailed() { s_fetchFailedPending = true; }
+    // Shows a line of text for a few seconds; on the next list when `pending`.
+    void showNotice(const std::string& text);
+    static void noteForNextList(std::string text) { s_pendingNotice = std::move(text); }
+
+    // A file dropped on the list: a level passed on is taken in, a photo opens the maker.
+    void takeFile(const std::string& path);
+    // Writes a made level to its file beside the store and says where.
+    void shareLevel(const std::string& id);
 
     const char* typeName() const override { return "Select_level"; }
 
@@ -58,6 +68,9 @@ private:
     std::vector<int> m_waitingPreviews;
     int m_messageShows = 0;
     static inline bool s_fetchFailedPending = false;
+    static inline std::string s_pendingNotice;
+    int m_noticeShows = 0;
+    lb::Routine hideNotice_Cor();
     void setScrollPosition();
     // The player's own levels after the pack's, under their title, then the entry that opens
     // the maker; returns the y below the last of them.

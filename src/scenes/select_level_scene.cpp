@@ -157,6 +157,16 @@ void buildScene(lb::Scene&) {
     failed->gameObject().setActive(false);
     select->message_fetch_failed = &failed->gameObject();
 
+    // What became of a level passed on: taken in, or written to a file (and where).
+    lb::Image* notice = lb::ui::makeImage(root, "message_notice", {1700, 96}, {0, -470},
+                                          {0.08f, 0.16f, 0.1f, 0.92f});
+    notice->raycastTarget = false;
+    lb::Text* noticeText = lb::ui::makeText(&notice->gameObject(), "text_notice", "", {1660, 90},
+                                            {0, 0}, 34, {1, 1, 1, 1});
+    noticeText->raycastTarget = false;
+    notice->gameObject().setActive(false);
+    select->message_notice = &notice->gameObject();
+
     bar2->setActive(false);
     scroll->gameObject().setActive(false);
 

@@ -76,6 +76,14 @@ void Level_Manager::loadNextLevel(lb::Ref<lb::GameObject> background_game_comple
     lb::loadScene("level");
 }
 
+int Level_Manager::getStars(int storedTime) {
+    const float r = static_cast<float>(storedTime) / getTimer();
+    if (r <= 0.37f) return 3;
+    if (r <= 0.55f) return 2;
+    if (r <= 0.78f) return 1;
+    return 0;
+}
+
 std::string Level_Manager::convertTime(int time) {
     // Callers pass -1 for "never"; any other negative count would be a bug upstream, and
     // showing the placeholder beats printing "-1:-5".

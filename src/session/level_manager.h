@@ -47,6 +47,11 @@ public:
     // Whole seconds as "MM:SS" (minutes keep growing past 99); -1 gives "--:--".
     static std::string convertTime(int time);
     static float getTimer() { return 200000.0f; }
+    // The stars (0 to 3) a time earns, given as it is stored: whole seconds plus one. The win
+    // panel rates its win by the same number it stores and the list reads back, so the two never
+    // disagree; in single precision the bounds fall on whole values (74000, 110000 and 156000
+    // are still inside their band).
+    static int getStars(int storedTime);
     // Marks the level after the current one as reached (also "316" after the last level).
     static void unlockNextLevel();
     // The revision of pack level n as the pack's text/revisions.txt gives it (1 when it is

@@ -85,6 +85,9 @@ TEST(LookaboutBinary, HelpAndVersionGoToStdout) {
     const GameRun help = runGame("--help", "");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    // The README is not installed; the manual page is.
+    EXPECT_NE(help.out.find("man lookabout"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("README"), std::string::npos) << help.out;
     const GameRun version = runGame("--version", "");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("lookabout ", 0), 0u);

@@ -349,18 +349,23 @@ struct StarCase {
 
 class LevelStarTest : public LevelTest, public ::testing::WithParamInterface<StarCase> {};
 
-TEST_P(LevelStarTest, RatioBoundsDecideTheStars) {
+// The panel rates a win by the whole seconds it stores, as the list rates them when it reads the
+// key back: a win a fraction past 73999 s shows 74000 s on both lines and earns three stars on
+// both screens.
+TEST_P(LevelStarTest, RatioBoundsDecideTheStarsAsTheListWillShowThem) {
     startLevel(1);
     winAt(GetParam().elapsed);
     EXPECT_EQ(200000.0f - level().remainingTime(), GetParam().elapsed);
     EXPECT_EQ(starsShown(), GetParam().stars);
+    EXPECT_EQ(Level_Manager::getStars(intPref("level_1_score", -1)), GetParam().stars)
+        << "the list rates the stored time the same";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, LevelStarTest,
                          ::testing::Values(StarCase{30.0f, 3}, StarCase{73999.0f, 3},
-                                           StarCase{73999.015625f, 2}, StarCase{109999.0f, 2},
-                                           StarCase{109999.015625f, 1}, StarCase{155999.0f, 1},
-                                           StarCase{155999.015625f, 0}));
+                                           StarCase{73999.015625f, 3}, StarCase{74000.0f, 2},
+                                           StarCase{109999.015625f, 2}, StarCase{110000.0f, 1},
+                                           StarCase{155999.015625f, 1}, StarCase{156000.0f, 0}));
 
 TEST_F(LevelTest, WinningShowsThePanelMarksTheNextLevelAndStopsThePlayButtons) {
     startLevel(1);

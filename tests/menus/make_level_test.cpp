@@ -1,6 +1,9 @@
 // The maker through the headless driver, as a player goes: a photo, twelve boxes, their names,
 // then play to a win; and what it refuses (bad photos, boxes and names), keeping nothing.
 #include "menus/make_level.h"
+#include "menus/select_level.h"
+#include "platform/ui/text.h"
+#include "platform/input/input.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -20,6 +23,7 @@
 #include "platform/system/url_opener.h"
 #include "platform/text/localization.h"
 #include "session/level_manager.h"
+#include "session/level_share.h"
 #include "session/made_levels.h"
 #include "support/menu_harness.h"
 #include "support/temp_folder.h"
@@ -247,4 +251,47 @@ TEST_F(MakerTest, RefusesBoxesAndNamesThatBreakTheRulesAndKeepsNothing) {
     EXPECT_EQ(maker().selected(), 2);
     EXPECT_TRUE(maker().keptId().empty());
     EXPECT_TRUE(storedNothing());
+}
+
+TEST_F(MakerTest, MyLevelsAreListedAfterThePackAndPassOnAsOneFile) {
+    if (resources.root().empty()) GTEST_SKIP() << "no generated pack in this build";
+    made::MadeLevel level;
+    level.title = "Desk";
+    int n = 0;
+    for (int row : {250, -250})
+        for (int col = -400; col <= 600; col += 200)
+            level.boxes.push_back({col, row, 100, 100, "thing " + std::to_string(++n)});
+    lb::SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(made::Store::save(level, *picture));
+    prefs.setInt(made::scoreKey(level.id), 75);
+
+    app.loadScene("select_level");
+    app.stepFrames(330);
+    lb::GameObject* entry = app.find("made_level_1");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->child(1)->getComponent<lb::Text>()->text(), "DESK");
+    EXPECT_EQ(entry->child(2)->child(0)->getComponent<lb::Text>()->text(), "01:15");
+    EXPECT_TRUE(entry->child(5)->activeSelf());  // three stars
+    // The maker's entry is the last of all.
+    lb::GameObject* content = entry->parent();
+    EXPECT_EQ(content->child(content->childCount() - 1)->name(), "make_your_own");
+
+    Select_level* list = app.find("GameManager")->getComponent<Select_level>();
+    list->shareLevel(level.id);
+    const fs::path file = made::shareFileFor(level);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(app.find("message_notice"));
+
+    // Dropping the file on the list takes it in as a second level, and the list says so.
+    lb::InputEvent drop{};
+    drop.kind = lb::InputEvent::Kind::FileDrop;
+    drop.text = file.string();
+    app.input().push(drop);
+    app.stepFrames(3);
+    ASSERT_NE(app.find("text_notice"), nullptr);
+    EXPECT_EQ(app.find("text_notice")->getComponent<lb::Text>()->text(),
+              localization.text("ui_import_done"));
+    app.stepFrames(330);
+    EXPECT_NE(app.find("made_level_2"), nullptr);
+    EXPECT_EQ(made::Store::list().size(), 2u);
 }

@@ -223,7 +223,8 @@ TEST_F(SelectLevelTest, StarBoundsFallOnWholeStoredValues) {
         int stored, stars;
     } cases[] = {{74000, 3},  {74001, 2},  {110000, 2}, {110001, 1},
                  {156000, 1}, {156001, 0}, {200000, 0}, {1, 3}};
-    for (const Case& c : cases) EXPECT_EQ(Select_level::starsFor(c.stored), c.stars) << c.stored;
+    for (const Case& c : cases)
+        EXPECT_EQ(Level_Manager::getStars(c.stored), c.stars) << c.stored;
 }
 
 // 315 previews held at once would be some 70 MiB: an entry far beyond the view lets its

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -92,11 +94,31 @@ std::string GameProcess::ask(const std::string& command) {
 }
 
 int GameProcess::finish() {
+    return finish(0);
+}
+
+int GameProcess::finish(int seconds) {
     if (m_pid < 0) return -1;
     if (m_in != nullptr) std::fclose(m_in);
     m_in = nullptr;
     int status = 0;
-    const pid_t got = ::waitpid(m_pid, &status, 0);
+    pid_t got = 0;
+    if (seconds > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while ((got = ::waitpid(m_pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (got == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            if (m_out != nullptr) std::fclose(m_out);
+            m_out = nullptr;
+            m_pid = -1;
+            return -2;
+        }
+    } else {
+        got = ::waitpid(m_pid, &status, 0);
+    }
     if (m_out != nullptr) std::fclose(m_out);
     m_out = nullptr;
     m_pid = -1;

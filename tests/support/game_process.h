@@ -27,6 +27,9 @@ public:
     std::string ask(const std::string& command);
     // Closes the game's input, which ends the run, and answers its exit status (-1: no exit).
     int finish();
+    // The same, but a game still running after `seconds` is killed: answers -2 then. A guard
+    // against a hang, not a measure of time.
+    int finish(int seconds);
 
 private:
     pid_t m_pid = -1;

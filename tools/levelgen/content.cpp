@@ -2,11 +2,14 @@
 #include "content.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
 #include "glyphs.h"
 #include "planner.h"
+#include "vector_emoji.h"
 #include "scenes/level_layout.h"
 #include "util.h"
 
@@ -49,6 +52,10 @@ bool Content::confusable(int a, int b) const {
 }
 
 int Content::addEmoji(const std::string& text, const Names& names, const Image& picture) {
+    return addEmoji(text, names, Sprite::fromImage(picture));
+}
+
+int Content::addEmoji(const std::string& text, const Names& names, Sprite sprite) {
     Emoji e;
     e.text = stripVariation(text);
     e.names = names;
@@ -57,7 +64,7 @@ int Content::addEmoji(const std::string& text, const Names& names, const Image& 
     e.groups = lookAlikes.groupsOf(e.text);
     e.pose = poseOf(poses, e.text);
     e.size = sizeOf(sizes, e.text);
-    e.sprite = Sprite::fromImage(picture);
+    e.sprite = std::move(sprite);
     emoji.push_back(std::move(e));
     byText[emoji.back().text] = int(emoji.size() - 1);
     return int(emoji.size() - 1);
@@ -109,7 +116,7 @@ void checkDecoyCapacity(const Content& content, int theme, Problems& problems) {
 SourcePaths defaultSources(const std::string& dataDir) {
     return {dataDir, "/usr/share/unicode/cldr/common",
             "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", defaultEmojiSet()};
 }
 
 bool loadContent(const SourcePaths& paths, Content& content, Problems& problems) {
@@ -136,10 +143,38 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
     EmojiFont font;
     if (!font.open(paths.emojiFont))
         problems.push_back({paths.emojiFont, 0, "cannot open the emoji font"});
+    VectorEmoji vector;
+    vector.open(paths.emojiSet, problems);
     TextMeasure measure;
     if (!measure.open(paths.textFont, level_layout::kPanelTextSize))
         problems.push_back({paths.textFont, 0, "cannot open the text font"});
     if (problems.size() > before) return false;
+
+    // The vector pictures are drawn on every core first (librsvg handles are made per thread);
+    // the font, bound to this thread, draws what the set lacks as the lists are read.
+    std::map<std::string, Sprite> drawn;
+    {
+        std::vector<std::string> wanted;
+        for (const Theme& t : content.themes)
+            for (const std::vector<std::string>* list : {&t.items, &t.clutter, &t.scenery, &t.props})
+                for (const std::string& e : *list)
+                    if (vector.provides(e) && drawn.emplace(stripVariation(e), Sprite()).second)
+                        wanted.push_back(stripVariation(e));
+        std::vector<Sprite> images(wanted.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < wanted.size();) {
+                const Image picture = vector.render(wanted[i], kVectorPictureSize);
+                if (picture.width > 0) images[i] = Sprite::fromImage(picture);
+            }
+        };
+        const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::thread> threads;
+        for (unsigned k = 1; k < cores; ++k) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
+        for (size_t i = 0; i < wanted.size(); ++i) drawn[wanted[i]] = std::move(images[i]);
+    }
 
     auto emojiIndex = [&](const std::string& text, int line) -> int {
         const std::string e = stripVariation(text);
@@ -150,12 +185,16 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
                 {"data/themes.txt", line, e + " has no CLDR name in every language"});
             return -1;
         }
-        if (!font.provides(e)) {
-            problems.push_back(
-                {"data/themes.txt", line, e + " is not a single picture of the emoji font"});
+        if (!emojiPictureExists(vector, font, e)) {
+            problems.push_back({"data/themes.txt", line,
+                                e + " is not a single picture of the emoji set or font"});
             return -1;
         }
-        const int i = content.addEmoji(e, *names, font.render(e));
+        auto picture = drawn.find(e);
+        const int i =
+            picture != drawn.end() && !picture->second.levels.empty()
+                ? content.addEmoji(e, *names, std::move(picture->second))
+                : content.addEmoji(e, *names, emojiPicture(vector, font, e));
         Emoji& em = content.emoji[size_t(i)];
         for (int l = 0; l < kLanguageCount; ++l)
             if (measure.width(em.folded[size_t(l)], kLanguages[size_t(l)]) >

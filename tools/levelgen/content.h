@@ -51,6 +51,7 @@ struct Content {
     // Adds an emoji (tests build small contents this way). Returns its index. Its pose and size
     // class come from poses and sizes as they stand at the call.
     int addEmoji(const std::string& text, const Names& names, const Image& picture);
+    int addEmoji(const std::string& text, const Names& names, Sprite sprite);
     // The emoji's size class in the theme (-1: its own).
     SizeClass sizeIn(int theme, int emoji) const;
     // True when the theme has a region for the emoji's pose and size.
@@ -60,8 +61,9 @@ struct Content {
 struct SourcePaths {
     std::string dataDir;    // hand-written data: themes.txt, lookalikes.txt, ui_strings.csv
     std::string cldrDir;    // CLDR "common" folder
-    std::string emojiFont;  // NotoColorEmoji.ttf
+    std::string emojiFont;  // NotoColorEmoji.ttf, for pictures the vector set lacks
     std::string textFont;   // NotoSansCJK-Regular.ttc
+    std::string emojiSet;   // the Iconify emoji set's folder (icons.json, chars.json)
 };
 
 // Default locations of the Debian packages.

@@ -82,12 +82,9 @@ Sprite Sprite::fromImage(const Image& image) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const uint8_t* p = image.at(x, y);
-            float a = p[3] / 255.0f;
-            float* d = &base.rgba[(size_t(y) * image.width + x) * 4];
-            d[0] = p[0] / 255.0f * a;
-            d[1] = p[1] / 255.0f * a;
-            d[2] = p[2] / 255.0f * a;
-            d[3] = a;
+            uint8_t* d = &base.rgba[(size_t(y) * image.width + x) * 4];
+            for (int k = 0; k < 3; ++k) d[k] = uint8_t((p[k] * p[3] + 127) / 255);
+            d[3] = p[3];
             if (p[3] >= 128) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
@@ -115,12 +112,12 @@ Sprite Sprite::fromImage(const Image& image) {
         for (int y = 0; y < next.height; ++y)
             for (int x = 0; x < next.width; ++x)
                 for (int k = 0; k < 4; ++k) {
-                    float sum = 0;
+                    int sum = 0;
                     for (int j = 0; j < 4; ++j)
                         sum += prev.rgba[(size_t(2 * y + (j >> 1)) * prev.width + 2 * x + (j & 1)) *
                                              4 +
                                          k];
-                    next.rgba[(size_t(y) * next.width + x) * 4 + k] = sum * 0.25f;
+                    next.rgba[(size_t(y) * next.width + x) * 4 + k] = uint8_t((sum + 2) / 4);
                 }
         s.levels.push_back(std::move(next));
     }

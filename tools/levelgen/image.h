@@ -34,13 +34,14 @@ struct Canvas {
     Image toImage() const;
 };
 
-// One emoji picture ready to draw at any size: premultiplied float RGBA in a chain of
-// half-size levels, so a small copy averages its source instead of aliasing.
+// One emoji picture ready to draw at any size: premultiplied 8-bit RGBA in a chain of
+// half-size levels, so a small copy averages its source instead of aliasing (8 bits a channel
+// keep the large vector renderings of every emoji in memory at once).
 struct Sprite {
     struct Level {
         int width = 0;
         int height = 0;
-        std::vector<float> rgba;  // premultiplied
+        std::vector<uint8_t> rgba;  // premultiplied
     };
     std::vector<Level> levels;
     // Bounding box of the visible pixels (alpha >= 0.5) in level 0.
@@ -88,6 +89,7 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out);
 template <bool AlphaOnly, class Fn>
 void rasterize(const Sprite& sprite, const Placement& p, int width, int height, Fn&& fn) {
     if (sprite.levels.empty() || p.scale <= 0) return;
+    constexpr float kByte = 1.0f / 255.0f;
     int level = 0;
     float s = p.scale;
     while (s <= 0.5f && level + 1 < int(sprite.levels.size())) {
@@ -129,21 +131,22 @@ void rasterize(const Sprite& sprite, const Placement& p, int width, int height, 
             float px[4] = {0, 0, 0, 0};
             if (iu >= 0 && iv >= 0 && iu + 1 < L.width && iv + 1 < L.height) {
                 // Inside: all four taps exist.
-                const float* a = &L.rgba[(size_t(iv) * L.width + iu) * 4];
-                const float* b = a + size_t(L.width) * 4;
+                const uint8_t* a = &L.rgba[(size_t(iv) * L.width + iu) * 4];
+                const uint8_t* b = a + size_t(L.width) * 4;
                 if constexpr (AlphaOnly) {
-                    px[3] = a[3] * w00 + a[7] * w10 + b[3] * w01 + b[7] * w11;
+                    px[3] = (a[3] * w00 + a[7] * w10 + b[3] * w01 + b[7] * w11) * kByte;
                 } else {
                     for (int k = 0; k < 4; ++k)
-                        px[k] = a[k] * w00 + a[k + 4] * w10 + b[k] * w01 + b[k + 4] * w11;
+                        px[k] = (a[k] * w00 + a[k + 4] * w10 + b[k] * w01 + b[k + 4] * w11) * kByte;
                 }
             } else {
                 const float ws[4] = {w00, w10, w01, w11};
                 for (int k = 0; k < 4; ++k) {
                     const int su = iu + (k & 1), sv = iv + (k >> 1);
                     if (su < 0 || sv < 0 || su >= L.width || sv >= L.height) continue;
-                    const float* src = &L.rgba[(size_t(sv) * L.width + su) * 4];
-                    for (int c4 = AlphaOnly ? 3 : 0; c4 < 4; ++c4) px[c4] += src[c4] * ws[k];
+                    const uint8_t* src = &L.rgba[(size_t(sv) * L.width + su) * 4];
+                    for (int c4 = AlphaOnly ? 3 : 0; c4 < 4; ++c4)
+                        px[c4] += src[c4] * ws[k] * kByte;
                 }
             }
             if (px[3] > 0.002f) fn(x, y, px);

@@ -26,6 +26,8 @@ namespace levelgen {
 namespace fs = std::filesystem;
 
 namespace {
+constexpr float kPanelPictureSize = 122.0f;
+
 uint64_t hashBytes(const std::vector<uint8_t>& bytes, uint64_t seed) {
     return hashText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                     seed);
@@ -76,10 +78,12 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
         {dir + "preview.jpg", encodeJpeg(downscale(rendered.picture, 320, 180).toImage(), 85)});
     for (const Piece& p : plan.pieces) {
         if (p.item < 1) continue;
-        // The panel shows the item as it lies in the picture, from the full-size glyph.
+        // The panel shows the item as it lies in the picture, at least kPanelPictureSize long
+        // (the panel draws it 75 units wide; more would only weigh on the download).
+        const Sprite& sprite = content.emoji[size_t(p.emoji)].sprite;
         Placement alone = p.place;
-        alone.scale = std::max(1.0f, p.place.scale);
-        const Image picture = renderAlone(content.emoji[size_t(p.emoji)].sprite, alone, 2);
+        alone.scale = std::max(sprite.scaleFor(kPanelPictureSize), p.place.scale);
+        const Image picture = renderAlone(sprite, alone, 2);
         pictureHash = hashBytes(picture.rgba, pictureHash);
         files.push_back({dir + std::to_string(p.item) + ".png", encodePng(picture)});
     }

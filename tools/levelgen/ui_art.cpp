@@ -93,6 +93,9 @@ Sdf unite(std::vector<Sdf> parts) {
 Sdf subtract(Sdf a, Sdf b) {
     return [a, b](float x, float y) { return std::max(a(x, y), -b(x, y)); };
 }
+Sdf intersect(Sdf a, Sdf b) {
+    return [a, b](float x, float y) { return std::max(a(x, y), b(x, y)); };
+}
 Sdf shift(Sdf a, float dx, float dy) {
     return [a, dx, dy](float x, float y) { return a(x - dx, y - dy); };
 }
@@ -350,8 +353,12 @@ Image cloud() {
 
 Image appIcon(const EmojiFont& font) {
     Art a(256, 256);
-    a.vertical(box(128, 128, 124, 124, 56), hex(0xffb347), hex(0xff5e62), 4, 252);
-    a.fill(subtract(circle(128, 100, 150), circle(128, 230, 170)), hex(0xffffff, 0.15f));
+    const Sdf tile = box(128, 128, 124, 124, 56);
+    a.vertical(tile, hex(0xffb347), hex(0xff5e62), 4, 252);
+    // The gloss stays on the tile: past its rounded corners it would be a pale halo on a dark
+    // panel.
+    a.fill(intersect(tile, subtract(circle(128, 100, 150), circle(128, 230, 170))),
+           hex(0xffffff, 0.15f));
     a.image(font.render("\xF0\x9F\x90\x9E"), 110, 108, 86);  // a ladybird under the lens
     const Sdf ring = subtract(circle(110, 108, 62), circle(110, 108, 50));
     const Sdf handle = segment(156, 154, 200, 198, 15);

@@ -17,6 +17,7 @@
 #include "scenes/art_names.h"
 #include "scenes/level_layout.h"
 #include "util.h"
+#include "vector_emoji.h"
 
 namespace levelgen {
 
@@ -79,18 +80,19 @@ std::map<std::string, Names> readTable(const std::string& packDir, const std::st
     return table;
 }
 // The composition of a level as its layout file gives it, checked as the generator checks it.
-void checkLayout(Content& content, EmojiFont& font, const CldrNames& cldr,
+void checkLayout(Content& content, const VectorEmoji& vector, EmojiFont& font,
+                 const CldrNames& cldr,
                  const std::string& text, const std::string& rel, int number,
                  const LevelFile& level, const std::string& levelRel, Problems& problems) {
     auto emojiIndex = [&](const std::string& e) {
         if (int i = content.find(e); i >= 0) return i;
-        if (!font.provides(stripVariation(e))) return -1;
+        if (!emojiPictureExists(vector, font, e)) return -1;
         Names names;
         if (const Names* n = cldr.find(e))
             names = *n;
         else
             names.fill(stripVariation(e));
-        return content.addEmoji(e, names, font.render(stripVariation(e)));
+        return content.addEmoji(e, names, emojiPicture(vector, font, e));
     };
     std::string themeId;
     LevelPlan plan;
@@ -166,6 +168,8 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
     const bool contentLoaded = loadContent(sources, content, problems);
     EmojiFont font;
     font.open(sources.emojiFont);
+    VectorEmoji vector;
+    if (contentLoaded) vector.open(sources.emojiSet, problems);
 
     std::vector<SequenceEntry> sequence;
     for (int n = 1; n <= options.levels; ++n) {
@@ -216,8 +220,8 @@ void validatePack(const ValidateOptions& options, Problems& problems) {
         if (contentLoaded) {
             const std::string layoutText = readFile(root + "/" + dir + "layout.txt", &ok);
             if (ok)
-                checkLayout(content, font, cldr, layoutText, dir + "layout.txt", n, level, file,
-                            problems);
+                checkLayout(content, vector, font, cldr, layoutText, dir + "layout.txt", n, level,
+                            file, problems);
         }
 
         // Pictures the game loads for this level.

@@ -46,6 +46,14 @@ struct Rect {
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
 };
 
+// A rectangle of whole pixels (of the screen, of the desktop): min corner and size.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    long long area() const { return empty() ? 0 : static_cast<long long>(w) * h; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 // A 2D affine map with a separate z track: the game turns things only about the screen's axis.
 struct Affine {
     float a = 1.0f, b = 0.0f;  // first column: where local +x goes

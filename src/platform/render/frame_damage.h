@@ -10,14 +10,6 @@
 
 namespace lb {
 
-// A rectangle of whole screen pixels.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-    long long area() const { return empty() ? 0 : static_cast<long long>(w) * h; }
-    bool operator==(const PixelRect&) const = default;
-};
-
 PixelRect unite(PixelRect a, PixelRect b);
 PixelRect overlap(PixelRect a, PixelRect b);
 bool contains(PixelRect outer, PixelRect inner);

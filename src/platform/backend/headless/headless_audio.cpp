@@ -27,6 +27,10 @@ const char* playbackStateName(PlaybackState state) {
 }
 
 std::unique_ptr<ClipData> HeadlessAudio::decode(const std::string& file, std::string& error) {
+    return lengthOf(file, error);
+}
+
+std::unique_ptr<ClipData> HeadlessAudio::lengthOf(const std::string& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot open the file";
@@ -47,13 +51,17 @@ std::unique_ptr<ClipData> HeadlessAudio::decode(const std::string& file, std::st
 VoiceId HeadlessAudio::start(const VoiceStart& request) {
     if (!request.clip) return 0;
     const VoiceId id = nextVoiceId();
+    carryOn(id, request, false);
+    return id;
+}
+
+void HeadlessAudio::carryOn(VoiceId id, const VoiceStart& request, bool paused) {
     m_voices[id] = {request.clip, request.source, request.kind, request.volume,
-                    request.loop, false,          0.0};
+                    request.loop, paused,         0.0};
     if (request.kind == VoiceKind::Play) m_lastPlay[request.source] = id;
     if (m_starts.size() >= kMaxStarts) m_starts.pop_front();
     m_starts.push_back({request.clip->name(), request.volume, request.source, request.kind,
                         Engine::exists() ? Time::frameCount() : 0});
-    return id;
 }
 
 void HeadlessAudio::stop(VoiceId voice) {

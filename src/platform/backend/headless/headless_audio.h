@@ -36,6 +36,11 @@ public:
     bool active(VoiceId voice) const override;
     void update(float realDelta, bool suspended) override;
 
+    // A clip as this backend keeps it: its length from the file's header, no samples.
+    static std::unique_ptr<ClipData> lengthOf(const std::string& file, std::string& error);
+    // A playback that another backend began goes on here under its id, recorded as a start.
+    void carryOn(VoiceId id, const VoiceStart& request, bool paused);
+
     // Every start since the last call, oldest first (only the latest few thousand are kept
     // when nobody asks).
     std::vector<AudioStart> takeStarts();

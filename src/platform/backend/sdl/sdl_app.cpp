@@ -23,6 +23,29 @@ namespace lb {
 namespace {
 // A stall longer than this (a debugger, a dragged window) counts as this much game time.
 constexpr float kLongestFrame = 1.0f / 3.0f;
+
+// Whether the user named this video driver (SDL_VIDEODRIVER or the hint, a list or one name).
+bool driverAskedFor(const char* driver) {
+    const char* const names[] = {SDL_getenv("SDL_VIDEODRIVER"), SDL_GetHint(SDL_HINT_VIDEODRIVER)};
+    for (const char* asked : names) {
+        if (asked == nullptr) continue;
+        const std::string list = std::string(",") + asked + ",";
+        if (list.find(std::string(",") + driver + ",") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// What the environment says about displays, for the message when none could be used.
+std::string displayVariables() {
+    std::string text;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (!text.empty()) text += ", ";
+        text += value && *value ? std::string(name) + "=" + value + " cannot be used"
+                                : std::string(name) + " is not set";
+    }
+    return text;
+}
 }  // namespace
 
 SdlApp::Options SdlApp::Options::parse(int argc, char** argv) {
@@ -49,8 +72,23 @@ SdlApp::SdlApp(Options options)
     : m_options(std::move(options)),
       m_windowState(m_options.windowStore, m_options.width <= 0 && !m_options.fullscreen) {
     preferNativeDisplayServer();
+    // On a touch-first game a tap on a window in the background should act, not only focus it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("cannot start video: ") + SDL_GetError());
+        return;
+    }
+    // Without a display SDL falls back to drawing into memory: the game would run unseen and
+    // never end. Only a user who asks for that driver gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !driverAskedFor(driver)) {
+        log("window: no display to open the window on (" + displayVariables() +
+            "). Start the game inside a desktop session; SDL_VIDEODRIVER=offscreen runs it "
+            "without a screen, and --headless plays it through the driver");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        m_noDisplay = true;
         return;
     }
     m_window = m_windowState.open(m_options.title, m_options.width, m_options.height,
@@ -66,6 +104,9 @@ SdlApp::SdlApp(Options options)
         log(std::string("cannot make a renderer: ") + SDL_GetError());
         return;
     }
+    // Only now: making a GL renderer may make the window anew, and the minimum size set on
+    // the first one would be lost.
+    m_windowState.settle(m_window);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_renderer, &info) == 0)
         log(std::string("renderer: ") + (info.name ? info.name : "?") +
@@ -87,7 +128,7 @@ SdlApp::~SdlApp() {
         m_windowState.save(m_window);
         SDL_DestroyWindow(m_window);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!m_noDisplay) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlApp::pollEvents() {
@@ -98,13 +139,13 @@ void SdlApp::pollEvents() {
         // A new window surface or a reset device holds none of the last frame's pixels.
         // Uncovered or shown again, the window needs its picture again: a frame that changed
         // nothing is not presented, and what the system kept of the window may be gone.
-        const bool resized = e.type == SDL_WINDOWEVENT &&
-                             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                              e.window.event == SDL_WINDOWEVENT_RESIZED ||
-                              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED ||
-                              e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                              e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                              e.window.event == SDL_WINDOWEVENT_RESTORED);
+        const bool resized =
+            e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             e.window.event == SDL_WINDOWEVENT_RESIZED ||
+             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED ||
+             e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_RESTORED);
         if (resized || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
             m_systems->render().invalidateFrame();
         if (m_windowState.handleEvent(m_window, e)) continue;

@@ -72,6 +72,8 @@ private:
     bool m_hidden = false;
     bool m_unfocused = false;
     bool m_covered = false;
+    // Video was started and stopped again: SDL offered only a driver that shows nothing.
+    bool m_noDisplay = false;
     WindowState m_windowState;
     // When the current frame should end at the target frame rate.
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();

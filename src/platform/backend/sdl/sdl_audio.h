@@ -1,23 +1,17 @@
-// The SDL2_mixer audio backend: every playback gets a mixer channel of its own, so each source
-// pauses and resumes on its own. Long tracks are decoded on a thread; a playback asked for before
-// its samples are there starts from the beginning as soon as they are. The longest (music)
-// stream from their file instead, one at a time; one started while the stream is taken is
-// decoded after all and plays on a channel.
+// The game's sound on SDL2_mixer: the mixer's backend while the device opens and once it has,
+// and the silent recorder once there turned out to be no device, so the game goes on as it would
+// with sound.
 #pragma once
 
 #include <future>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/audio/audio_backend.h"
 
-typedef struct _Mix_Music Mix_Music;
-
 namespace lb {
 
-class MixerDevice;
+class MixerAudio;
 class HeadlessAudio;
 
 class SdlAudio : public AudioBackend {
@@ -42,55 +36,19 @@ public:
     bool active(VoiceId voice) const override;
     void update(float realDelta, bool suspended) override;
 
+    // The mixer's channels (none without a device).
     int channelCount() const;
     // Channels sounding now (held ones not counted).
     int soundingChannels() const;
 
 private:
-    struct Opened {
-        std::shared_ptr<MixerDevice> device;
-        std::string error;  // why there is none
-    };
-    explicit SdlAudio(std::shared_future<Opened> opening);
-    // Whether the device has opened or failed to; with `wait` it waits to know.
-    bool known(bool wait);
-    std::unique_ptr<ClipData> decodeAtOnce(const std::string& file, std::string& error);
-    // The recorder's id for a playback asked for before the device was known to be missing.
-    VoiceId silentId(VoiceId voice) const;
-    int freeChannel();
-    // The channel of the playback on the mixer's one stream.
-    static constexpr int kStream = -2;
-    struct Voice {
-        int channel = -1;   // -1 while it waits (for samples, the device, the stream), or kStream
-        AudioClipPtr clip;  // keeps the samples alive while the mixer reads them
-        bool paused = false;
-        float volume = 1.0f;
-        bool loop = false;
-        VoiceKind kind = VoiceKind::Play;
-        std::string source;
-    };
-    // Gives the voice a channel and starts it; false (said in the log) when it cannot.
-    bool begin(VoiceId id, Voice& voice);
-    // The voice while it plays or waits for its samples; nullptr once it has ended.
-    Voice* find(VoiceId voice);
-    // A waiting voice started on the stream or a channel if it can be; Failed is in the log.
-    enum class Step { Started, Waiting, Failed };
-    Step advance(VoiceId id, Voice& voice);
-    bool beginStream(VoiceId id, Voice& voice, Mix_Music* music);
-    bool streamBusy() const;
-    // Holds or lets go a playback on its channel or on the stream.
-    void hold(const Voice& v, bool held);
+    explicit SdlAudio(std::unique_ptr<MixerAudio> mixer);
+    // The backend that plays now: the mixer until the device is known to be missing (with
+    // `wait`, once that is known either way), the silent recorder from then on.
+    AudioBackend& playing(bool wait) const;
 
-    std::shared_future<Opened> m_opening;
-    bool m_known = false;
-    std::shared_ptr<MixerDevice> m_device;      // once open
-    std::unique_ptr<HeadlessAudio> m_silent;    // once there turned out to be none
-    std::unordered_map<VoiceId, VoiceId> m_silentIds;
-    std::unordered_map<VoiceId, Voice> m_voices;
-    std::vector<VoiceId> m_owner;  // voice per channel, 0 for none
-    VoiceId m_streamVoice = 0;     // the playback on the stream, 0 for none
-    bool m_suspended = false;
-    bool m_toldFull = false;
+    std::unique_ptr<MixerAudio> m_mixer;
+    mutable std::unique_ptr<HeadlessAudio> m_silent;
 };
 
 }  // namespace lb

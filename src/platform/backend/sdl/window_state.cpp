@@ -29,8 +29,8 @@ void ignored(const Preferences::Entry& e, const char* expected) {
         "' (expected " + expected + ")");
 }
 
-std::optional<int> readInt(const std::vector<Preferences::Entry>& entries, const char* key,
-                           int lo, int hi, const char* expected) {
+std::optional<int> readInt(const std::vector<Preferences::Entry>& entries, const char* key, int lo,
+                           int hi, const char* expected) {
     const Preferences::Entry* e = findEntry(entries, key);
     if (!e) return std::nullopt;
     if (e->type == Preferences::Type::Int) {
@@ -43,7 +43,7 @@ std::optional<int> readInt(const std::vector<Preferences::Entry>& entries, const
 
 }  // namespace
 
-std::pair<int, int> firstStartSize(const WindowRect& usable) {
+std::pair<int, int> firstStartSize(const PixelRect& usable) {
     const int steps = std::max(1, std::min(usable.w * 4 / 5 / 16, usable.h * 4 / 5 / 9));
     return {16 * steps, 9 * steps};
 }
@@ -54,8 +54,12 @@ RememberedWindow readRememberedWindow(const Preferences& prefs) {
     RememberedWindow r;
     r.x = readInt(entries, kX, -kMaxSide, kMaxSide, "a whole number of pixels");
     r.y = readInt(entries, kY, -kMaxSide, kMaxSide, "a whole number of pixels");
-    r.width = readInt(entries, kWidth, kMinWidth, kMaxSide, "a width from 320 to 16384");
-    r.height = readInt(entries, kHeight, kMinHeight, kMaxSide, "a height from 180 to 16384");
+    r.width = readInt(entries, kWidth, 1, kMaxSide, "a width from 1 to 16384");
+    r.height = readInt(entries, kHeight, 1, kMaxSide, "a height from 1 to 16384");
+    // A window made smaller than its minimum (a window manager need not honour it) opens at
+    // the minimum, where it was.
+    if (r.width) r.width = std::max(*r.width, kMinWidth);
+    if (r.height) r.height = std::max(*r.height, kMinHeight);
     if (auto f = readInt(entries, kFullscreen, 0, 1, "0 or 1")) r.fullscreen = *f == 1;
     if (const Preferences::Entry* e = findEntry(entries, kDisplay)) {
         if (e->type == Preferences::Type::String)
@@ -83,7 +87,15 @@ void writeRememberedWindow(Preferences& prefs, const RememberedWindow& w) {
     if (w.display) prefs.setString(kDisplay, *w.display);
 }
 
-WindowPlacement placeWindow(const RememberedWindow& r, const std::vector<DisplayArea>& displays) {
+PixelRect pullOntoArea(const PixelRect& frame, const PixelRect& area) {
+    PixelRect out = frame;
+    out.x = std::max(area.x, std::min(frame.x, area.x + area.w - frame.w));
+    out.y = std::max(area.y, std::min(frame.y, area.y + area.h - frame.h));
+    return out;
+}
+
+WindowPlacement placeWindow(const RememberedWindow& r, const std::vector<DisplayArea>& displays,
+                            const FrameBorders& borders) {
     WindowPlacement p;
     p.fullscreen = r.fullscreen.value_or(false);
     if (displays.empty()) {  // nothing to measure against: a plain 720p window
@@ -121,8 +133,12 @@ WindowPlacement placeWindow(const RememberedWindow& r, const std::vector<Display
     p.width = *r.width;
     p.height = *r.height;
     if (r.x && r.y) {
-        p.x = std::clamp(d.bounds.x + *r.x, d.usable.x, d.usable.x + d.usable.w - p.width);
-        p.y = std::clamp(d.bounds.y + *r.y, d.usable.y, d.usable.y + d.usable.h - p.height);
+        const PixelRect frame{d.bounds.x + *r.x, d.bounds.y + *r.y,
+                               p.width + borders.left + borders.right,
+                               p.height + borders.top + borders.bottom};
+        const PixelRect pulled = pullOntoArea(frame, d.usable);
+        p.x = pulled.x;
+        p.y = pulled.y;
     }
     return p;
 }
@@ -175,8 +191,7 @@ WindowPlacement WindowState::opening() {
     return p;
 }
 
-SDL_Window* WindowState::open(const std::string& title, int width, int height,
-                               bool fullscreen) {
+SDL_Window* WindowState::open(const std::string& title, int width, int height, bool fullscreen) {
     WindowPlacement p;
     if (width > 0 && height > 0) {
         p.width = width;
@@ -190,9 +205,36 @@ SDL_Window* WindowState::open(const std::string& title, int width, int height,
     const int x = p.x ? *p.x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(p.display));
     const int y = p.y ? *p.y : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(p.display));
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, p.width, p.height, flags);
-    // Keeps a resized window readable, and what it writes within what it reads back.
-    if (window) SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
+    // Until the frame is known the place was pulled on with the drawing area's size only.
+    m_pullPending = window != nullptr && p.x.has_value();
+    m_openedAt = SDL_GetTicks64();
     return window;
+}
+
+void WindowState::settle(SDL_Window* window) {
+    if (!window) return;
+    // Keeps a resized window readable, and what it writes within what it reads back.
+    SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
+    if (m_pullPending && pullFrameOnto(window)) m_pullPending = false;
+}
+
+bool WindowState::pullFrameOnto(SDL_Window* window) const {
+    FrameBorders b;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return true;
+    // SDL answers zeros until the window manager has told it the frame's extents.
+    if (b.top <= 0 && b.left <= 0 && b.bottom <= 0 && b.right <= 0) return false;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return true;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect u{};
+    if (index < 0 || SDL_GetDisplayUsableBounds(index, &u) != 0) return true;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    const PixelRect frame{x - b.left, y - b.top, w + b.left + b.right, h + b.top + b.bottom};
+    const PixelRect pulled = pullOntoArea(frame, {u.x, u.y, u.w, u.h});
+    if (pulled.x != frame.x || pulled.y != frame.y)
+        SDL_SetWindowPosition(window, pulled.x + b.left, pulled.y + b.top);
+    return true;
 }
 
 // The place kept is the frame's, title bar included, not the drawing area's: a window manager
@@ -256,6 +298,10 @@ RememberedWindow WindowState::observe(SDL_Window* window) const {
 }
 
 void WindowState::track(SDL_Window* window, uint64_t nowMs) {
+    // The frame's borders come a few events after the window is shown; a window manager that
+    // never tells them leaves the place as it was pulled on without them.
+    if (m_pullPending && window && (pullFrameOnto(window) || nowMs - m_openedAt > kFrameWaitMs))
+        m_pullPending = false;
     if (!m_remember || !window) return;
     const RememberedWindow now = observe(window);
     if (now != m_seen) {

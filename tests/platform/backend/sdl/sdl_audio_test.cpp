@@ -217,7 +217,12 @@ TEST_F(SdlAudioTest, ALongTrackPlayedWhileItIsDecodedEndsUpAsItsSourceLeftIt) {
     const Case cases[] = {
         {"left alone", [](AudioSource&) {}, true},
         {"held", [](AudioSource& s) { s.pause(); }, false},
-        {"held and let go", [](AudioSource& s) { s.pause(); s.unPause(); }, true},
+        {"held and let go",
+         [](AudioSource& s) {
+             s.pause();
+             s.unPause();
+         },
+         true},
         {"quieter", [](AudioSource& s) { s.setVolume(0.2f); }, true},
         {"stopped", [](AudioSource& s) { s.stop(); }, false},
     };
@@ -263,12 +268,12 @@ TEST_F(SdlAudioTest, ALongTrackTheMixerCannotDecodeEndsItsPlaybackWithTheReason)
         le(4 + 24 + 8 + dataBytes, 4);
         out << "WAVEfmt ";
         le(16, 4);
-        le(0x55, 2);    // format
-        le(1, 2);       // channels
-        le(8000, 4);    // sample rate
-        le(1000, 4);    // bytes a second
-        le(1, 2);       // block size
-        le(0, 2);       // bits a sample
+        le(0x55, 2);  // format
+        le(1, 2);     // channels
+        le(8000, 4);  // sample rate
+        le(1000, 4);  // bytes a second
+        le(1, 2);     // block size
+        le(0, 2);     // bits a sample
         out << "data";
         le(dataBytes, 4);
         out << std::string(dataBytes, '\x11');

@@ -2,10 +2,13 @@
 // fullscreen state kept between runs. Runs on SDL's dummy driver with the other tests, and on a
 // real X server through the window.under_xvfb test.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/backend/sdl/window_state.h"
@@ -49,6 +52,36 @@ std::pair<int, int> windowSize(SdlApp& app) {
     return {w, h};
 }
 
+// What the X server's window manager is told about the window's smallest size, as xprop shows
+// WM_NORMAL_HINTS; empty where the window is not an X11 one.
+std::string normalHints(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    const std::string command =
+        "xprop -id " + std::to_string(info.info.x11.window) + " WM_NORMAL_HINTS 2>&1";
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// The window's frame (title bar and borders included) in desktop coordinates.
+PixelRect frameOf(SDL_Window* window) {
+    int top = 0, left = 0, bottom = 0, right = 0, x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    return {x - left, y - top, w + left + right, h + top + bottom};
+}
+
+bool onArea(const PixelRect& f, const PixelRect& a) {
+    return f.x >= a.x && f.y >= a.y && f.x + f.w <= a.x + a.w && f.y + f.h <= a.y + a.h;
+}
+
 // One run of the game's window on `prefs`, with an empty scene.
 struct GameWindow {
     explicit GameWindow(Preferences& prefs, int width = 0) {
@@ -86,7 +119,7 @@ protected:
         m_usable = {usable.x, usable.y, usable.w, usable.h};
     }
     static inline bool s_video = false;
-    WindowRect m_usable;
+    PixelRect m_usable;
 };
 
 }  // namespace
@@ -201,25 +234,25 @@ TEST_F(SdlWindow, RememberedWindowsThatDoNotFitOpenAtTheFirstStartSize) {
     const auto first = firstStartSize(m_usable);
     struct Case {
         const char* what;
-        void (*remember)(Preferences&, const WindowRect&);
+        void (*remember)(Preferences&, const PixelRect&);
         const char* logs;
     };
     const Case cases[] = {
         {"larger than the desktop",
-         [](Preferences& p, const WindowRect& u) {
+         [](Preferences& p, const PixelRect& u) {
              p.setInt(window_keys::kWidth, u.w + 100);
              p.setInt(window_keys::kHeight, u.h);
          },
          "larger than the display"},
         {"on a display that is gone",
-         [](Preferences& p, const WindowRect&) {
+         [](Preferences& p, const PixelRect&) {
              p.setString(window_keys::kDisplay, "a display unplugged long ago");
              p.setInt(window_keys::kWidth, 640);
              p.setInt(window_keys::kHeight, 360);
          },
          "is gone"},
         {"a width not understood",
-         [](Preferences& p, const WindowRect&) {
+         [](Preferences& p, const PixelRect&) {
              p.setString(window_keys::kWidth, "full");
              p.setInt(window_keys::kHeight, 360);
          },
@@ -252,4 +285,68 @@ TEST_F(SdlWindow, ASizeAskedForOnTheCommandLineIsForThatRunOnly) {
         EXPECT_EQ(windowSize(*run.app), std::make_pair(960, 540));
     }
     EXPECT_EQ(readRememberedWindow(prefs), kept);
+}
+
+TEST_F(SdlWindow, TheMinimumSizeHoldsAndASmallerRememberedSizeOpensAtItInItsPlace) {
+    Preferences prefs;
+    RememberedWindow small;
+    small.x = 60;
+    small.y = 50;
+    small.width = 200;  // a window manager that let it be made smaller than the minimum
+    small.height = 100;
+    small.fullscreen = false;
+    small.display = SDL_GetDisplayName(0);
+    writeRememberedWindow(prefs, small);
+    SDL_Rect bounds{};
+    SDL_GetDisplayBounds(0, &bounds);
+    {
+        GameWindow run(prefs);
+        SdlApp& app = *run.app;
+        ASSERT_TRUE(app.ok());
+        EXPECT_TRUE(runUntil(app,
+                             [&] {
+                                 const PixelRect f = frameOf(app.window());
+                                 return windowSize(app) == std::make_pair(320, 180) &&
+                                        f.x - bounds.x == 60 && f.y - bounds.y == 50;
+                             }))
+            << "at " << frameOf(app.window()).x << "," << frameOf(app.window()).y;
+        int minW = 0, minH = 0;
+        SDL_GetWindowMinimumSize(app.window(), &minW, &minH);
+        EXPECT_EQ(std::make_pair(minW, minH), std::make_pair(320, 180));
+        // What the window manager is told, which is what a player's drag runs into.
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+            const std::string hints = normalHints(app.window());
+            EXPECT_NE(hints.find("minimum size: 320 by 180"), std::string::npos) << hints;
+        }
+    }
+    RememberedWindow kept = small;
+    kept.width = 320;
+    kept.height = 180;
+    EXPECT_EQ(readRememberedWindow(prefs), kept);
+}
+
+TEST_F(SdlWindow, APlaceOffTheScreenOpensWithTheWholeFrameOnIt) {
+    Preferences prefs;
+    RememberedWindow off;
+    off.x = m_usable.w - 600;  // past the right and bottom edges
+    off.y = m_usable.h - 300;
+    off.width = 800;
+    off.height = 450;
+    off.fullscreen = false;
+    off.display = SDL_GetDisplayName(0);
+    writeRememberedWindow(prefs, off);
+    GameWindow run(prefs);
+    SdlApp& app = *run.app;
+    ASSERT_TRUE(app.ok());
+    const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    EXPECT_TRUE(runUntil(app,
+                         [&] {
+                             int top = 0, left = 0, bottom = 0, right = 0;
+                             SDL_GetWindowBordersSize(app.window(), &top, &left, &bottom, &right);
+                             // On X11 the window manager frames it: wait for the frame to be known.
+                             return (!x11 || top > 0) && onArea(frameOf(app.window()), m_usable);
+                         }))
+        << "frame at " << frameOf(app.window()).x << "," << frameOf(app.window()).y << " size "
+        << frameOf(app.window()).w << "x" << frameOf(app.window()).h;
+    EXPECT_EQ(windowSize(app), std::make_pair(800, 450));
 }
