@@ -376,3 +376,41 @@ test("on a phone the console shows no debug lines and game time stands while the
   assert.ok(await gameTime(page) - upright >= 0.45, "game time stood still after the turn back");
   await context.close();
 });
+
+test("on a slow link a tapped level's files come before the list's previews", async () => {
+  const context = await phoneContext();
+  // Every level file asked for and settled, in the order the page saw them.
+  const events = [];
+  const levelFile = (r) => {
+    const m = /\/levels\/(\d+)\/([^/?]+)$/.exec(new URL(r.url()).pathname);
+    return m ? { level: Number(m[1]), preview: m[2].startsWith("preview."), file: m[2] } : null;
+  };
+  context.on("request", (r) => { const f = levelFile(r); if (f) events.push({ ...f, what: "asked" }); });
+  context.on("requestfinished", (r) => { const f = levelFile(r); if (f) events.push({ ...f, what: "came" }); });
+  const { page } = await open(context);
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  // A phone's mobile link: 150 ms there and back, 1.6 Mbit/s down.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  await drive(page, "tap button_play");
+  await until(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok);
+  const tapped = events.length;
+  await until(page, "level 1", async () => (await scene(page)) === "level", 6000);
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+  const after = events.slice(tapped);
+  const mine = (e) => e.level === 1 && !e.preview;
+  const lastCame = after.findLastIndex((e) => mine(e) && e.what === "came");
+  assert.ok(lastCame >= 0, "level 1's files never came: " + JSON.stringify(after.slice(0, 20)));
+  const meanwhile = after.slice(0, lastCame).filter((e) => e.preview);
+  const previewsAsked = meanwhile.filter((e) => e.what === "asked").length;
+  const previewsCame = meanwhile.filter((e) => e.what === "came").length;
+  assert.equal(previewsAsked, 0, "previews were asked for while the tapped level was fetched");
+  // Only the few on their way at the tap may still come before it.
+  assert.ok(previewsCame <= 4, `${previewsCame} previews came before the tapped level's files`);
+  await context.close();
+});
