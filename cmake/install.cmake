@@ -57,8 +57,21 @@ if(TARGET level_pack)
 endif()
 
 install(TARGETS lookabout RUNTIME DESTINATION ${LOOKABOUT_INSTALL_BINDIR})
+# A stripped install (the package's) also loses the compiler's notes, as Debian's own packages
+# do: strip alone keeps the .comment section that names the compiler.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LOOKABOUT_INSTALL_BINDIR}/lookabout\"
+            RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR \"could not drop the compiler's notes from the binary\")
+        endif()
+    endif()")
+# The layout files say what each level drew where, for the validator; the game never reads them.
 install(DIRECTORY ${LOOKABOUT_DATA_DIR}/ DESTINATION ${LOOKABOUT_INSTALL_DATADIR}
-    PATTERN pack.stamp EXCLUDE)
+    PATTERN pack.stamp EXCLUDE
+    PATTERN layout.txt EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lookabout.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -19,6 +19,12 @@ foreach(f ${expected})
         message(FATAL_ERROR "the install has no ${f}")
     endif()
 endforeach()
+# What only the validator reads stays out of an install.
+file(GLOB_RECURSE layouts ${PREFIX}/share/lookabout/data/layout.txt)
+if(layouts)
+    list(LENGTH layouts count)
+    message(FATAL_ERROR "the install carries ${count} layout files the game never reads")
+endif()
 
 file(WRITE ${PREFIX}/commands.txt "scene\nframes 2\nnot-a-command\nexit\n")
 execute_process(

@@ -49,6 +49,13 @@ for shot in $(grep -o '[a-z_]*\.png</image>' "$metainfo" | sed 's|</image>||'); 
     [[ -s $shots/$shot ]] || fail "the metainfo names $shot, which was not taken"
 done
 
+echo "-- what the package leaves out"
+layouts=$(find "$root" -name layout.txt | wc -l)
+[[ $layouts -eq 0 ]] || fail "the package carries $layouts layout files the game never reads"
+sections=$(objdump -h "$root/$found")
+[[ $sections != *" .comment "* && $sections != *" .debug_"* ]] ||
+    fail "the binary is not stripped fully: $(grep -o ' \.\(comment\|debug_[a-z]*\) ' <<<"$sections" | tr -d '\n')"
+
 echo "-- manual page"
 [[ -f $root/usr/share/man/man6/lookabout.6.gz ]] || fail "no manual page"
 zcat "$root/usr/share/man/man6/lookabout.6.gz" | grep -q -- '\\fB\\-\\-fullscreen\\fR' ||

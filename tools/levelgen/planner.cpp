@@ -353,6 +353,53 @@ float overlapShare(const Box& a, const Box& b) {
     const float area = std::min((a.x1 - a.x0) * (a.y1 - a.y0), (b.x1 - b.x0) * (b.y1 - b.y0));
     return area > 0 ? w * h / area : 1;
 }
+// Whether a player could take picture e for one of the level's items.
+bool confusesAnItem(const Content& content, int e, const std::vector<int>& targets) {
+    return std::any_of(targets.begin(), targets.end(),
+                       [&](int o) { return content.confusable(e, o); });
+}
+
+// The level's items: from the theme's items first, then from its clutter, never two a player
+// could confuse, and only what this picture has a place for. Only the theme's own lists: a
+// level must not change when another theme is added or grows.
+std::vector<int> chooseItems(const Content& content, const LevelSettings& settings, Rng& rng) {
+    const int t = settings.theme;
+    std::vector<int> targets;
+    auto choose = [&](const std::vector<int>& from) {
+        for (int e : candidatesFrom(from, rng)) {
+            if (int(targets.size()) == kItemsPerLevel) return;
+            if (settings.textMode && !content.emoji[size_t(e)].fitsPanel) continue;
+            if (!content.hasHome(t, e)) continue;
+            if (!confusesAnItem(content, e, targets)) targets.push_back(e);
+        }
+    };
+    choose(content.items[size_t(t)]);
+    if (int(targets.size()) < kItemsPerLevel) choose(content.clutter[size_t(t)]);
+    return targets;
+}
+
+// What may stand beside the items: the rest of the theme that nobody could take for one.
+struct Surroundings {
+    std::vector<int> decoys, scenery, props;
+};
+
+Surroundings surroundingsOf(const Content& content, int t, const std::vector<int>& targets) {
+    Surroundings out;
+    auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& into) {
+        for (int e : list) {
+            if (!content.hasHome(t, e) || confusesAnItem(content, e, targets)) continue;
+            if (std::find(into.begin(), into.end(), e) == into.end()) into.push_back(e);
+        }
+    };
+    unlikeTargets(content.items[size_t(t)], out.decoys);
+    unlikeTargets(content.clutter[size_t(t)], out.decoys);
+    unlikeTargets(content.scenery[size_t(t)], out.scenery);
+    // Props stand in front of the picture wherever they are: no home needed.
+    for (int e : content.props[size_t(t)])
+        if (!confusesAnItem(content, e, targets)) out.props.push_back(e);
+    return out;
+}
+
 }  // namespace
 
 LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
@@ -370,39 +417,11 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     };
     auto poseOfEmoji = [&](int e) { return content.emoji[size_t(e)].pose; };
 
-    // Items: from the theme's items first, then from its clutter, never two a player could
-    // confuse, and only what this picture has a place for. Only the theme's own lists: a level
-    // must not change when another theme is added or grows.
-    auto choose = [&](const std::vector<int>& from) {
-        for (int e : candidatesFrom(from, rng)) {
-            if (int(plan.targets.size()) == kItemsPerLevel) return;
-            if (settings.textMode && !content.emoji[size_t(e)].fitsPanel) continue;
-            if (!content.hasHome(t, e)) continue;
-            bool clash = false;
-            for (int o : plan.targets) clash = clash || content.confusable(e, o);
-            if (!clash) plan.targets.push_back(e);
-        }
-    };
-    choose(content.items[size_t(t)]);
-    if (int(plan.targets.size()) < kItemsPerLevel) choose(content.clutter[size_t(t)]);
-
-    // Decoys: the rest of the theme that nobody could take for an item.
-    auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& out) {
-        for (int e : list) {
-            bool clash = !content.hasHome(t, e);
-            for (int o : plan.targets) clash = clash || content.confusable(e, o);
-            if (!clash && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-        }
-    };
-    std::vector<int> pool, scenery, props;
-    unlikeTargets(content.items[size_t(t)], pool);
-    unlikeTargets(content.clutter[size_t(t)], pool);
-    unlikeTargets(content.scenery[size_t(t)], scenery);
-    for (int e : content.props[size_t(t)]) {
-        bool clash = false;
-        for (int o : plan.targets) clash = clash || content.confusable(e, o);
-        if (!clash) props.push_back(e);
-    }
+    plan.targets = chooseItems(content, settings, rng);
+    Surroundings around = surroundingsOf(content, t, plan.targets);
+    std::vector<int>& pool = around.decoys;
+    std::vector<int>& scenery = around.scenery;
+    std::vector<int>& props = around.props;
     std::map<int, int> copies;  // pieces per picture, items and props aside
     std::map<int, int> propCopies;
 

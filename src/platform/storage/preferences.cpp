@@ -48,6 +48,8 @@ constexpr const char* kSelectOne = "SELECT value FROM prefs WHERE key = ?1";
 
 enum class ReadResult { Ok, Fresh, Unreadable, Failed };
 
+using Values = std::map<std::string, Preferences::Value, std::less<>>;
+
 bool isCorruption(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
@@ -304,6 +306,129 @@ bool moveAside(const fs::path& file, std::string& aside, std::string& error) {
     return true;
 }
 
+// The store's folder, made when missing; false when the path names something else.
+bool makeFolder(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = "not a regular file";
+        return false;
+    }
+    // A store named in a folder that does not exist yet (a first run, or --prefs pointing at a
+    // new place) gets its folder; otherwise every change of the run would stay in memory.
+    if (path.has_parent_path() && !fs::exists(path.parent_path(), ec)) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) {
+            error = "cannot make the folder " + path.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The file opened for reading and writing (made when missing), or nothing with the reason.
+SqliteDatabase openFile(const fs::path& path, std::string& error) {
+    sqlite3* opened = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    SqliteDatabase db(opened);
+    if (rc != SQLITE_OK) {
+        error = db ? errorText(db.get(), rc) : sqlite3_errstr(rc);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
+    return db;
+}
+
+// What to do with a file after its first read: use it, or move it aside and open the path again
+// (carrying what it held, or not), or give up with the reason.
+enum class Recovery { Usable, Retry, RetryCarrying, Failed };
+
+Recovery recover(const fs::path& path, SqliteDatabase& db, ReadResult read, Values& values,
+                 const std::string& why, bool firstAttempt, std::string& error) {
+    if (read == ReadResult::Unreadable) {
+        db.reset();
+        if (!firstAttempt) {
+            error = "a new store reads as unreadable: " + why;
+            return Recovery::Failed;
+        }
+        std::string aside;
+        if (!moveAside(path, aside, error)) {
+            error = "unreadable store (" + why + "), " + error;
+            return Recovery::Failed;
+        }
+        log("preferences: " + path.string() + " is not a readable store (" + why +
+            "); moved it to " + aside + " and starting with an empty store");
+        values.clear();
+        return Recovery::Retry;
+    }
+    if (read == ReadResult::Failed) {
+        error = why;
+        return Recovery::Failed;
+    }
+    // A file that reads but could never take a write would keep each run in memory only, for
+    // good: one we may write that SQLite still opens read-only (its header asks for a newer
+    // SQLite), or one whose table has lost the shape our writes need. It goes aside like an
+    // unreadable one, but what it holds was read, so that is carried over (values keeps it).
+    if (read == ReadResult::Ok && firstAttempt) {
+        std::string unwritable;
+        if (sqlite3_db_readonly(db.get(), "main") == 1 && ::access(path.c_str(), W_OK) == 0)
+            unwritable = "its header asks for a newer SQLite";
+        else if (!preparesWrites(db.get()))
+            unwritable = "its table is not the one this game writes";
+        if (!unwritable.empty()) {
+            db.reset();
+            std::string aside;
+            if (!moveAside(path, aside, error)) {
+                error = "store that cannot be written, " + error;
+                return Recovery::Failed;
+            }
+            log("preferences: " + path.string() + " can be read but not written (" + unwritable +
+                "); moved it to " + aside + " and carrying its " + std::to_string(values.size()) +
+                " keys into a new store");
+            return Recovery::RetryCarrying;
+        }
+    }
+    return Recovery::Usable;
+}
+
+// Journal and sync settings, and the table in a new file (read again, as another copy may have
+// made it first).
+bool setUpFile(sqlite3* db, bool fresh, Values& values, std::string& error) {
+    // WAL: each frame's commit is one append and one sync, and a kill at any moment leaves the
+    // last complete commit. Where WAL is not available the rollback journal gives the same
+    // all-or-nothing commits, so the answer is not checked.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (!fresh) return true;
+    const int rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        error = errorText(db, rc);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    // A second copy starting at the same moment may have made the store first and written its
+    // start keys: read it again so they are not taken for missing.
+    Values again;
+    std::string whyAgain;
+    const ReadResult reread = readStore(db, again, whyAgain);
+    if (reread == ReadResult::Ok) {
+        values = std::move(again);
+    } else if (reread != ReadResult::Fresh) {
+        error = "the new store reads back as " + whyAgain;
+        return false;
+    }
+    return true;
+}
+
+int prepare(sqlite3* db, const char* sql, SqliteStatement& out) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    out.reset(statement);
+    return rc;
+}
+
 }  // namespace
 
 std::string Preferences::Entry::valueText() const {
@@ -375,129 +500,44 @@ bool Preferences::open(const fs::path& file) {
 }
 
 bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(m_path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        error = "not a regular file";
-        return false;
-    }
-    // A store named in a folder that does not exist yet (a first run, or --prefs pointing at a
-    // new place) gets its folder; otherwise every change of the run would stay in memory.
-    if (m_path.has_parent_path() && !fs::exists(m_path.parent_path(), ec)) {
-        fs::create_directories(m_path.parent_path(), ec);
-        if (ec) {
-            error = "cannot make the folder " + m_path.parent_path().string() + ": " + ec.message();
-            return false;
-        }
-    }
+    if (!makeFolder(m_path, error)) return false;
     Values carriedValues;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
-        if (rc != SQLITE_OK) {
-            error = db ? errorText(db, rc) : sqlite3_errstr(rc);
-            sqlite3_close_v2(db);
-            return false;
-        }
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+        SqliteDatabase db = openFile(m_path, error);
+        if (!db) return false;
 
         Values values;
         std::string why = "not an SQLite database";
         const ReadResult read =
-            hasForeignHeader(m_path) ? ReadResult::Unreadable : readStore(db, values, why);
-        if (read == ReadResult::Unreadable) {
-            sqlite3_close_v2(db);
-            if (attempt > 0) {
-                error = "a new store reads as unreadable: " + why;
+            hasForeignHeader(m_path) ? ReadResult::Unreadable : readStore(db.get(), values, why);
+        switch (recover(m_path, db, read, values, why, attempt == 0, error)) {
+            case Recovery::Failed:
                 return false;
-            }
-            std::string aside;
-            if (!moveAside(m_path, aside, error)) {
-                error = "unreadable store (" + why + "), " + error;
-                return false;
-            }
-            log("preferences: " + m_path.string() + " is not a readable store (" + why +
-                "); moved it to " + aside + " and starting with an empty store");
-            continue;
-        }
-        if (read == ReadResult::Failed) {
-            error = why;
-            sqlite3_close_v2(db);
-            return false;
-        }
-        // A file that reads but could never take a write would keep each run in memory only,
-        // for good: one we may write that SQLite still opens read-only (its header asks for a
-        // newer SQLite), or one whose table has lost the shape our writes need. It goes aside
-        // like an unreadable one, but what it holds was read, so that is carried over.
-        if (read == ReadResult::Ok && attempt == 0) {
-            std::string unwritable;
-            if (sqlite3_db_readonly(db, "main") == 1 && ::access(m_path.c_str(), W_OK) == 0)
-                unwritable = "its header asks for a newer SQLite";
-            else if (!preparesWrites(db))
-                unwritable = "its table is not the one this game writes";
-            if (!unwritable.empty()) {
-                sqlite3_close_v2(db);
-                std::string aside;
-                if (!moveAside(m_path, aside, error)) {
-                    error = "store that cannot be written, " + error;
-                    return false;
-                }
-                log("preferences: " + m_path.string() + " can be read but not written (" +
-                    unwritable + "); moved it to " + aside + " and carrying its " +
-                    std::to_string(values.size()) + " keys into a new store");
+            case Recovery::RetryCarrying:
                 carriedValues = std::move(values);
                 continue;
-            }
+            case Recovery::Retry:
+                continue;
+            case Recovery::Usable:
+                break;
         }
+        if (!setUpFile(db.get(), read == ReadResult::Fresh, values, error)) return false;
 
-        // WAL: each frame's commit is one append and one sync, and a kill at any moment leaves
-        // the last complete commit. Where WAL is not available the rollback journal gives the
-        // same all-or-nothing commits, so the answer is not checked.
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        if (read == ReadResult::Fresh) {
-            rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                error = errorText(db, rc);
-                if (!sqlite3_get_autocommit(db))
-                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                sqlite3_close_v2(db);
-                return false;
-            }
-            // A second copy starting at the same moment may have made the store first and
-            // written its start keys: read it again so they are not taken for missing.
-            Values again;
-            std::string whyAgain;
-            const ReadResult reread = readStore(db, again, whyAgain);
-            if (reread == ReadResult::Ok) {
-                values = std::move(again);
-            } else if (reread != ReadResult::Fresh) {
-                error = "the new store reads back as " + whyAgain;
-                sqlite3_close_v2(db);
-                return false;
-            }
-        }
-        sqlite3_stmt* upsert = nullptr;
-        sqlite3_stmt* erase = nullptr;
-        rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kErase, -1, &erase, nullptr);
+        SqliteStatement upsert, erase;
+        int rc = prepare(db.get(), kUpsert, upsert);
+        if (rc == SQLITE_OK) rc = prepare(db.get(), kErase, erase);
         if (rc != SQLITE_OK) {
-            error = errorText(db, rc);
-            sqlite3_finalize(upsert);
-            sqlite3_finalize(erase);
-            sqlite3_close_v2(db);
+            error = errorText(db.get(), rc);
             return false;
         }
         struct stat info {};
         ::stat(m_path.c_str(), &info);
         m_fileDevice = info.st_dev;
         m_fileInode = info.st_ino;
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        m_db = db;
-        m_upsert = upsert;
-        m_erase = erase;
+        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+        m_db = std::move(db);
+        m_upsert = std::move(upsert);
+        m_erase = std::move(erase);
         if (!carriedValues.empty()) values = std::move(carriedValues);
         if (carried) *carried = !values.empty() && read == ReadResult::Fresh;
         loaded = std::move(values);
@@ -535,13 +575,18 @@ bool Preferences::isStillAtPath() const {
            info.st_ino == m_fileInode;
 }
 
+void SqliteClose::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+void SqliteFinalize::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
 void Preferences::disconnect() {
-    sqlite3_finalize(m_upsert);
-    sqlite3_finalize(m_erase);
-    m_upsert = nullptr;
-    m_erase = nullptr;
-    if (m_db != nullptr) sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    m_upsert.reset();
+    m_erase.reset();
+    m_db.reset();
 }
 
 int Preferences::getInt(std::string_view key, int def) const {
@@ -567,6 +612,12 @@ std::string Preferences::getString(std::string_view key, std::string_view def) c
 
 bool Preferences::hasKey(std::string_view key) const {
     return m_values.count(key) > 0;
+}
+
+std::optional<Preferences::Entry> Preferences::find(std::string_view key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return Entry{it->first, static_cast<Type>(it->second.index()), it->second};
 }
 
 std::vector<Preferences::Entry> Preferences::entries() const {
@@ -632,7 +683,7 @@ int Preferences::keepLowerInt(std::string_view key, int value) {
 
 bool Preferences::storedInt(std::string_view key, int32_t& out) const {
     if (m_db == nullptr) return false;
-    Statement st(m_db, kSelectOne);
+    Statement st(m_db.get(), kSelectOne);
     if (st.prepared() != SQLITE_OK) return false;
     sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(st.get()) != SQLITE_ROW || sqlite3_column_type(st.get(), 0) != SQLITE_INTEGER)
@@ -729,13 +780,13 @@ void Preferences::flush() {
 }
 
 bool Preferences::writePending(std::string& error) {
-    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && m_clearPending) {
-        rc = sqlite3_exec(m_db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(m_db.get(), "DELETE FROM prefs", nullptr, nullptr, nullptr);
     }
     for (auto key = m_dirty.begin(); rc == SQLITE_OK && key != m_dirty.end(); ++key) {
         const auto it = m_values.find(*key);
-        sqlite3_stmt* s = it == m_values.end() ? m_erase : m_upsert;
+        sqlite3_stmt* s = it == m_values.end() ? m_erase.get() : m_upsert.get();
         sqlite3_bind_text(s, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
         if (it != m_values.end()) {
             if (const auto* i = std::get_if<int32_t>(&it->second)) {
@@ -759,7 +810,7 @@ bool Preferences::writePending(std::string& error) {
         bool has = false;
         int32_t stored = 0;
         {
-            Statement select(m_db, kSelectOne);
+            Statement select(m_db.get(), kSelectOne);
             rc = select.prepared();
             if (rc == SQLITE_OK) {
                 sqlite3_bind_text(select.get(), 1, it->first.data(),
@@ -780,22 +831,23 @@ bool Preferences::writePending(std::string& error) {
         const int32_t value = has && stored <= it->second ? stored : it->second;
         kept.emplace_back(&it->first, value);
         if (has && stored == value) continue;
-        sqlite3_bind_text(m_upsert, 1, it->first.data(), static_cast<int>(it->first.size()),
+        sqlite3_bind_text(m_upsert.get(), 1, it->first.data(), static_cast<int>(it->first.size()),
                           SQLITE_STATIC);
-        sqlite3_bind_int64(m_upsert, 2, value);
-        rc = sqlite3_step(m_upsert);
+        sqlite3_bind_int64(m_upsert.get(), 2, value);
+        rc = sqlite3_step(m_upsert.get());
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        sqlite3_reset(m_upsert);
-        sqlite3_clear_bindings(m_upsert);
+        sqlite3_reset(m_upsert.get());
+        sqlite3_clear_bindings(m_upsert.get());
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         for (const auto& [key, value] : kept) m_values.insert_or_assign(*key, Value(value));
         return true;
     }
 
-    error = errorText(m_db, rc);
-    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    error = errorText(m_db.get(), rc);
+    if (!sqlite3_get_autocommit(m_db.get()))
+        sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     if (needsReconnect(rc)) disconnect();
     return false;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +16,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace lb {
+
+// SQLite's handles, each let go by its own function.
+struct SqliteClose {
+    void operator()(sqlite3* db) const;
+};
+struct SqliteFinalize {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteDatabase = std::unique_ptr<sqlite3, SqliteClose>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 
 // Reads always come from memory. Writes change memory at once and reach the file at the next
 // flush, which the main loop calls once at the end of every frame: all writes of a frame go in
@@ -65,6 +77,8 @@ public:
     float getFloat(std::string_view key, float def) const;
     std::string getString(std::string_view key, std::string_view def) const;
     bool hasKey(std::string_view key) const;
+    // One key with its type and value; nothing when the key is missing.
+    std::optional<Entry> find(std::string_view key) const;
     // Every key with its type and value, sorted by key.
     std::vector<Entry> entries() const;
 
@@ -103,10 +117,11 @@ private:
     using Values = std::map<std::string, Value, std::less<>>;
 
     void set(std::string_view key, Value value);
-    // Opens m_path and reads it into loaded; moves an unreadable file aside. A file that reads
-    // but can never be written goes aside too, its keys carried into the new store (carried is
-    // then set: they are not in the new file yet). On failure returns false with the reason in
-    // error and leaves no connection.
+    // Opens m_path and reads it into loaded, in steps: the folder, the file, recovery (an
+    // unreadable file is moved aside; one that reads but can never be written goes aside too,
+    // its keys carried into the new store, and carried is then set: they are not in the new file
+    // yet), the file's settings, the write statements. On failure returns false with the reason
+    // in error and leaves no connection.
     bool connect(Values& loaded, std::string& error, bool* carried = nullptr);
     void disconnect();
     // Reads the file without writing anything next to it; false when that fails too.
@@ -122,9 +137,10 @@ private:
     void noteWriteFailure(const std::string& error);
 
     std::filesystem::path m_path;
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_upsert = nullptr;
-    sqlite3_stmt* m_erase = nullptr;
+    // Declared before the statements: they are finalized before the file is closed.
+    SqliteDatabase m_db;
+    SqliteStatement m_upsert;
+    SqliteStatement m_erase;
     // Identity of the open file, to notice it being deleted or replaced behind our back.
     uint64_t m_fileDevice = 0;
     uint64_t m_fileInode = 0;

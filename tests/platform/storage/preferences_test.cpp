@@ -129,6 +129,15 @@ TEST_F(PreferencesTest, ValuesSurviveCloseAndReopen) {
     EXPECT_EQ(entries[4].type, Preferences::Type::String);
     EXPECT_EQ(entries[4].valueText(), "zh-CHS");
     EXPECT_EQ(entries[7].valueText(), "0.100000001");
+
+    // One key alone reads the same as in the whole list, and a missing one is nothing.
+    for (const auto& e : entries) {
+        const auto found = prefs.find(e.key);
+        ASSERT_TRUE(found) << e.key;
+        EXPECT_EQ(found->type, e.type) << e.key;
+        EXPECT_EQ(found->valueText(), e.valueText()) << e.key;
+    }
+    EXPECT_FALSE(prefs.find("level_1_lock"));
 }
 
 TEST_F(PreferencesTest, WrongTypeReadsAsTheDefault) {

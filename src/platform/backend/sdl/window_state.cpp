@@ -17,21 +17,14 @@ constexpr int kMinWidth = 320;
 constexpr int kMinHeight = 180;
 constexpr int kMaxSide = 16384;
 
-const Preferences::Entry* findEntry(const std::vector<Preferences::Entry>& entries,
-                                    const char* key) {
-    for (const auto& e : entries)
-        if (e.key == key) return &e;
-    return nullptr;
-}
-
 void ignored(const Preferences::Entry& e, const char* expected) {
     log(std::string("window: ignoring the remembered ") + e.key + " = '" + e.valueText() +
         "' (expected " + expected + ")");
 }
 
-std::optional<int> readInt(const std::vector<Preferences::Entry>& entries, const char* key, int lo,
-                           int hi, const char* expected) {
-    const Preferences::Entry* e = findEntry(entries, key);
+std::optional<int> readInt(const Preferences& prefs, const char* key, int lo, int hi,
+                           const char* expected) {
+    const std::optional<Preferences::Entry> e = prefs.find(key);
     if (!e) return std::nullopt;
     if (e->type == Preferences::Type::Int) {
         const int v = std::get<int32_t>(e->value);
@@ -50,18 +43,17 @@ std::pair<int, int> firstStartSize(const PixelRect& usable) {
 
 RememberedWindow readRememberedWindow(const Preferences& prefs) {
     using namespace window_keys;
-    const std::vector<Preferences::Entry> entries = prefs.entries();
     RememberedWindow r;
-    r.x = readInt(entries, kX, -kMaxSide, kMaxSide, "a whole number of pixels");
-    r.y = readInt(entries, kY, -kMaxSide, kMaxSide, "a whole number of pixels");
-    r.width = readInt(entries, kWidth, 1, kMaxSide, "a width from 1 to 16384");
-    r.height = readInt(entries, kHeight, 1, kMaxSide, "a height from 1 to 16384");
+    r.x = readInt(prefs, kX, -kMaxSide, kMaxSide, "a whole number of pixels");
+    r.y = readInt(prefs, kY, -kMaxSide, kMaxSide, "a whole number of pixels");
+    r.width = readInt(prefs, kWidth, 1, kMaxSide, "a width from 1 to 16384");
+    r.height = readInt(prefs, kHeight, 1, kMaxSide, "a height from 1 to 16384");
     // A window made smaller than its minimum (a window manager need not honour it) opens at
     // the minimum, where it was.
     if (r.width) r.width = std::max(*r.width, kMinWidth);
     if (r.height) r.height = std::max(*r.height, kMinHeight);
-    if (auto f = readInt(entries, kFullscreen, 0, 1, "0 or 1")) r.fullscreen = *f == 1;
-    if (const Preferences::Entry* e = findEntry(entries, kDisplay)) {
+    if (auto f = readInt(prefs, kFullscreen, 0, 1, "0 or 1")) r.fullscreen = *f == 1;
+    if (const std::optional<Preferences::Entry> e = prefs.find(kDisplay)) {
         if (e->type == Preferences::Type::String)
             r.display = std::get<std::string>(e->value);
         else
@@ -134,8 +126,8 @@ WindowPlacement placeWindow(const RememberedWindow& r, const std::vector<Display
     p.height = *r.height;
     if (r.x && r.y) {
         const PixelRect frame{d.bounds.x + *r.x, d.bounds.y + *r.y,
-                               p.width + borders.left + borders.right,
-                               p.height + borders.top + borders.bottom};
+                              p.width + borders.left + borders.right,
+                              p.height + borders.top + borders.bottom};
         const PixelRect pulled = pullOntoArea(frame, d.usable);
         p.x = pulled.x;
         p.y = pulled.y;
