@@ -19,16 +19,19 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/storage/store_status.h"
+#include "session/tab_changes.h"
 
 namespace {
 
 // The preloaded data and the folder that IndexedDB keeps across visits.
 constexpr const char* kDataDir = "/data";
 constexpr const char* kLastingDir = "/lasting";
+constexpr const char* kStoreFile = "/lasting/prefs.sqlite";
 
 struct WebGame {
     explicit WebGame(const lookabout::Options& o)
-        : services({kDataDir, std::string(kLastingDir) + "/prefs.sqlite", o.lang, false}),
+        : services({kDataDir, kStoreFile, o.lang, false}),
           app(pageWindow(o)),
           audio(app.engine(), lb::SdlAudio::open()),
           host(app),
@@ -49,17 +52,59 @@ struct WebGame {
     lookabout::ScriptDriver driver;
     uint64_t savedCommits = 0;
     bool driving = false;
+    bool keepAsked = false;
+    // The scene to go to when the store changed hands: "another_tab" once another tab has it,
+    // the start menu once it is back.
+    std::string handsScene;
 };
 
 lookabout::Options g_options;
 std::unique_ptr<WebGame> g_game;
 
-// After every frame whose transaction wrote something, the store's file goes to IndexedDB.
+// After every frame whose transaction wrote something, the store's file goes to IndexedDB, in
+// the same task: the commit and the write that keeps it are as close as the page allows.
 void saveIfWritten() {
-    const uint64_t commits = g_game->services.preferences().commits();
+    lb::Preferences& prefs = g_game->services.preferences();
+    const uint64_t commits = prefs.commits();
     if (commits == g_game->savedCommits) return;
     g_game->savedCommits = commits;
-    lb::web::syncLastingFolder();
+    lb::web::saveLastingFile(kStoreFile);
+    // A player with a win has something to lose: the browser is asked not to evict it.
+    if (!g_game->keepAsked && progress::hasWin(prefs)) {
+        g_game->keepAsked = true;
+        lb::web::keepLastingFolder();
+    }
+}
+
+// Another tab wrote the store since this one read it: this tab's changes go onto that version
+// instead of over it.
+bool mergeStore(const std::string& path, const std::string& base, const std::string& theirs) {
+    if (!g_game || path != kStoreFile) return false;
+    progress::takeInOtherCopy(g_game->services.preferences(), base, theirs);
+    saveIfWritten();
+    return true;
+}
+
+void handsChanged(bool owned) {
+    lb::storeStatus().elsewhere = !owned;
+    if (g_game) g_game->handsScene = owned ? "start_menu" : "another_tab";
+}
+
+void troubleChanged(lb::web::LastingTrouble trouble) {
+    using T = lb::web::LastingTrouble;
+    lb::StoreTrouble shown = lb::StoreTrouble::None;
+    if (trouble == T::NotLoaded) shown = lb::StoreTrouble::NotLoaded;
+    if (trouble == T::NotKept) shown = lb::StoreTrouble::NotKept;
+    if (trouble == T::NotSaving) shown = lb::StoreTrouble::NotSaving;
+    lb::storeStatus().trouble = shown;
+}
+
+// Whatever the scene was doing, the store is someone else's now (or ours again, read afresh):
+// start over on the scene that says so.
+void followHands() {
+    if (g_game->handsScene.empty()) return;
+    g_game->app.engine().scenes().loadScene(g_game->handsScene);
+    g_game->handsScene.clear();
 }
 
 // Whether the page's prompt to turn the phone lies over the game: the page shows its "turn"
@@ -86,6 +131,7 @@ EM_JS(int, lb_page_asks_debug_log, (), {
 });
 
 void frame() {
+    followHands();
     g_game->app.setCovered(lb_page_covers_game() != 0);
     // Quitting means nothing to a page: the start menu's quit leaves the player where they are.
     g_game->app.runFrame();
@@ -101,7 +147,22 @@ void start() {
     lb::Engine& engine = g_game->app.engine();
     // Level folders are not in the first download: they come when asked for.
     g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
-    const std::string first = lookabout::bootGame(engine, g_game->services, g_options);
+    // Copies moved aside while the store was opened are kept too.
+    lb::web::saveNewLastingFiles();
+    lb::web::setLastingHooks({mergeStore,
+                              [] {
+                                  if (!g_game) return;
+                                  g_game->services.preferences().flush();
+                                  saveIfWritten();
+                              },
+                              handsChanged, troubleChanged});
+    troubleChanged(lb::web::lastingTrouble());
+    lb::storeStatus().playHere = [] { lb::web::claimLastingFolder(); };
+    const bool owned = lb::web::ownsLastingFolder();
+    lb::storeStatus().elsewhere = !owned;
+    std::string first = lookabout::bootGame(engine, g_game->services, g_options);
+    // Another tab has the store: this one only says so, and writes nothing.
+    if (!first.empty() && !owned) first = "another_tab";
     if (first.empty() || !engine.scenes().loadSceneNow(first)) {
         EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("start"); });
         return;
@@ -122,6 +183,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lookabout_drive(const char* line) {
         answer = R"({"error":"the driver is off: open the page with ?driver=1"})";
         return answer.c_str();
     }
+    followHands();
     answer = g_game->driver.execute(line).value_or("");
     saveIfWritten();
     return answer.c_str();
@@ -151,7 +213,7 @@ int main(int argc, char** argv) {
     // The debug log's lines stay in the log (the driver's `log` reads them); a player's console
     // shows none of them unless asked.
     lb::Log::setEcho(lb_page_asks_debug_log() != 0);
-    lb::web::mountLastingFolder(kLastingDir, start);
+    lb::web::openLastingFolder(kLastingDir, start);
     // main returns; the runtime lives on for the callbacks and the animation frames.
     emscripten_exit_with_live_runtime();
     return 0;

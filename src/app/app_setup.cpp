@@ -24,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/render_system.h"
 #include "platform/text/localization.h"
+#include "scenes/another_tab_scene.h"
 #include "scenes/level_scene.h"
 #include "scenes/make_level_scene.h"
 #include "menus/make_level.h"
@@ -116,6 +117,7 @@ void registerGameScenes(lb::SceneManager& scenes) {
     registerLevelScene(scenes);
     registerMakeLevelScene(scenes);
     registerUiDemoScene(scenes);
+    registerAnotherTabScene(scenes);
 }
 
 std::string firstScene(const lb::SceneManager& scenes, const Options& options) {

@@ -8,6 +8,7 @@
 #include "menus/localized_text.h"
 #include "menus/message_invite_beta_test.h"
 #include "menus/start_menu.h"
+#include "menus/store_notice.h"
 #include "menus/ui_language.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -251,6 +252,19 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
         row.push_back(button);
     }
     layoutRow(row, -390.0f, 300.0f);
+
+    // A line at the top when progress is not kept as it should be; taps pass through it.
+    lb::Image* notice = lb::ui::makeImage(root, "message_store", {1600, 110}, {0, 470},
+                                          {0.25f, 0.1f, 0.08f, 0.9f});
+    notice->raycastTarget = false;
+    lb::Text* noticeText = makeText(&notice->gameObject(), "text_store", "ui_store_not_saving",
+                                    {1560, 104}, {0, 0}, 38, kWhite);
+    noticeText->wrap = true;
+    noticeText->raycastTarget = false;
+    notice->gameObject().setActive(false);
+    StoreNotice* storeNotice = manager->addComponent<StoreNotice>();
+    storeNotice->message = &notice->gameObject();
+    storeNotice->text = noticeText->gameObject().getComponent<LocalizedText>();
 
     // The dimming layer sits under the settings panel and takes the taps around it.
     lb::Image* black = lb::ui::makeImage(root, "background_black", {0, 0}, {}, {0, 0, 0, 1});

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "scenes/another_tab_scene.h"
 #include "scenes/select_level_scene.h"
 #include "scenes/start_menu_scene.h"
 #include "session/level_manager.h"
@@ -92,6 +93,7 @@ MenuHarness::MenuHarness(ExternalLinks links, lb::HeadlessApp::Options options,
     app->registerScenes([links](lb::SceneManager& scenes) {
         registerStartMenuScene(scenes, links);
         registerSelectLevelScene(scenes);
+        registerAnotherTabScene(scenes);
         // Entering a level is only watched for here.
         scenes.registerScene("level", [](lb::Scene&) { lb::createObject("level_marker"); });
     });

@@ -211,10 +211,17 @@ test("a corrupt stored file is moved aside and the game starts", async () => {
   const context = await newContext();
   const { page } = await open(context);
   await drive(page, "frames 10");
-  // Garbage where the store was, copied to IndexedDB as the game itself would.
+  // Garbage where the store was, in the record IndexedDB keeps it in.
   await page.evaluate(() => new Promise((resolve, reject) => {
-    Module.FS.writeFile("/lasting/prefs.sqlite", new TextEncoder().encode("this is not a database ".repeat(200)));
-    Module.FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    const req = indexedDB.open("/lasting");
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const tx = req.result.transaction(["FILE_DATA"], "readwrite");
+      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 33206,
+        contents: new TextEncoder().encode("this is not a database ".repeat(200)) }, "/lasting/prefs.sqlite");
+      tx.oncomplete = () => { req.result.close(); resolve(); };
+      tx.onabort = () => reject(tx.error);
+    };
   }));
   assert.equal(await started(page, () => page.reload()), "lookabout: running");
   const log = (await drive(page, "log")).log.join("\n");

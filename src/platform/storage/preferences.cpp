@@ -499,6 +499,12 @@ bool Preferences::open(const fs::path& file) {
     return true;
 }
 
+void Preferences::close() {
+    flush();
+    disconnect();
+    m_path.clear();
+}
+
 bool Preferences::connect(Values& loaded, std::string& error, bool* carried) {
     if (!makeFolder(m_path, error)) return false;
     Values carriedValues;

@@ -69,6 +69,9 @@ public:
     // ($XDG_DATA_HOME/lookabout/ on Linux); empty when there is none.
     static std::filesystem::path defaultPath();
     const std::filesystem::path& path() const { return m_path; }
+    // Flushes and lets the file go (it may then be replaced): the store works in memory, and
+    // writes nothing, until the next open().
+    void close();
     // Whether a file is open right now (false while the store lives in memory only).
     bool isPersistent() const { return m_db != nullptr; }
 

@@ -1,69 +1,93 @@
-// IndexedDB behind a folder, through emscripten's IDBFS.
+// The C++ side of the lasting folder (web/lasting_store.js does the IndexedDB work).
 #include "platform/backend/web/web_storage.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
+#include <utility>
+
+#include "platform/core/log.h"
+
+extern "C" {
+void lb_lasting_open(const char* folder, int ready);
+void lb_lasting_save(const char* path);
+void lb_lasting_save_new();
+int lb_lasting_trouble_now();
+int lb_lasting_owned();
+void lb_lasting_claim();
+void lb_lasting_keep();
+}
 
 namespace lb::web {
 
 namespace {
 
-// One copy at a time: IDBFS compares the folder with the database on each sync, and two at once
-// would race over the same records.
-EM_JS(void, lb_sync_lasting, (), {
-    const state = Module.lbLasting || (Module.lbLasting = {busy: false, again: false});
-    if (state.busy) {
-        state.again = true;
-        return;
-    }
-    state.busy = true;
-    FS.syncfs(false, function(err) {
-        state.busy = false;
-        if (err) console.warn("lookabout: saving progress failed:", err);
-        if (state.again) {
-            state.again = false;
-            _lb_sync_lasting_again();
-        }
-    });
-});
-
-// `ready` travels as the function table index JS calls it by.
-EM_JS(void, lb_mount_lasting, (const char* folder, int ready), {
-    const path = UTF8ToString(folder);
-    const done = function() { dynCall("v", ready, []); };
-    try {
-        FS.mkdirTree(path);
-        FS.mount(IDBFS, {}, path);
-    } catch (e) {
-        console.warn("lookabout: no lasting storage:", e);
-        done();
-        return;
-    }
-    // Hidden (another tab, the phone's home screen) or closed: copy what is there now.
-    const save = function() { _lb_sync_lasting_again(); };
-    document.addEventListener("visibilitychange", function() {
-        if (document.visibilityState === "hidden") save();
-    });
-    window.addEventListener("pagehide", save);
-    FS.syncfs(true, function(err) {
-        if (err) console.warn("lookabout: reading stored progress failed:", err);
-        done();
-    });
-});
+LastingHooks& hooks() {
+    static LastingHooks h;
+    return h;
+}
 
 }  // namespace
 
-void mountLastingFolder(const std::string& folder, void (*ready)()) {
-    lb_mount_lasting(folder.c_str(), static_cast<int>(reinterpret_cast<intptr_t>(ready)));
+void openLastingFolder(const std::string& folder, void (*ready)()) {
+    // `ready` travels as the function table index JS calls it by.
+    lb_lasting_open(folder.c_str(), static_cast<int>(reinterpret_cast<intptr_t>(ready)));
 }
 
-void syncLastingFolder() {
-    lb_sync_lasting();
+void saveLastingFile(const std::string& path) {
+    lb_lasting_save(path.c_str());
+}
+
+void saveNewLastingFiles() {
+    lb_lasting_save_new();
+}
+
+bool ownsLastingFolder() {
+    return lb_lasting_owned() != 0;
+}
+
+void claimLastingFolder() {
+    lb_lasting_claim();
+}
+
+void keepLastingFolder() {
+    lb_lasting_keep();
+}
+
+LastingTrouble lastingTrouble() {
+    return static_cast<LastingTrouble>(lb_lasting_trouble_now());
+}
+
+void setLastingHooks(LastingHooks h) {
+    hooks() = std::move(h);
 }
 
 }  // namespace lb::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void lb_sync_lasting_again() {
-    lb::web::syncLastingFolder();
+// Called from web/lasting_store.js.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void lb_lasting_log(const char* line) {
+    lb::log(line);
+}
+
+EMSCRIPTEN_KEEPALIVE int lb_lasting_conflict(const char* path, const char* base,
+                                             const char* theirs) {
+    const auto& merge = lb::web::hooks().merge;
+    return merge && merge(path, base, theirs) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void lb_lasting_step_back() {
+    if (lb::web::hooks().stepBack) lb::web::hooks().stepBack();
+}
+
+EMSCRIPTEN_KEEPALIVE void lb_lasting_hands(int owned) {
+    if (lb::web::hooks().handsChanged) lb::web::hooks().handsChanged(owned != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lb_lasting_trouble(int trouble) {
+    if (lb::web::hooks().trouble)
+        lb::web::hooks().trouble(static_cast<lb::web::LastingTrouble>(trouble));
+}
+
 }
