@@ -345,12 +345,6 @@ test("the browser's back steps back in the game instead of leaving the page", as
   await context.close();
 });
 
-// A phone held sideways, as players bring it: 844x390 CSS px at 3x, touch.
-async function phoneContext() {
-  return browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-                              isMobile: true, hasTouch: true });
-}
-
 // The game's clock in seconds of game time, read without stepping a frame.
 async function gameTime(page) {
   return (await drive(page, "frames 0")).time;
@@ -420,6 +414,7 @@ test("on a slow link a tapped level's files come before the list's previews", as
   // Only the few on their way at the tap may still come before it.
   assert.ok(previewsCame <= 4, `${previewsCame} previews came before the tapped level's files`);
   await context.close();
+});
 
 // A phone held sideways, as the maker's players mostly are.
 async function phoneContext() {
