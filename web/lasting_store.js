@@ -374,7 +374,8 @@ mergeInto(LibraryManager.library, {
           if (jtx.commit) jtx.commit();
           jtx.oncomplete = function () { L.lastJournalMs = performance.now() - committedAt; };
           jtx.onabort = function () {
-            L.log('lasting storage: the quick copy of ' + path + ' did not land (' + L.describe(jtx.error) + ')');
+            // Said once while saving fails; the checked write below says the rest.
+            if (!f.failing) L.log('lasting storage: the quick copy of ' + path + ' did not land (' + L.describe(jtx.error) + ')');
           };
         } catch (e) {
           if (e.name === 'InvalidStateError') {
