@@ -26,7 +26,6 @@ namespace lookabout {
 
 namespace {
 
-using Handler = std::string (ScriptDriver::*)(const ScriptLine&);
 
 std::string error(std::string_view message) {
     JsonWriter w;
@@ -106,8 +105,8 @@ int ScriptDriver::run(std::istream& in, std::ostream& out) {
     return 0;
 }
 
-std::string ScriptDriver::dispatch(const ScriptLine& l) {
-    static const std::pair<const char*, Handler> kCommands[] = {
+const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
+    static const std::vector<Command> kCommands = {
         {"frames", &ScriptDriver::frames},
         {"dt", &ScriptDriver::deltaTime},
         {"scene", &ScriptDriver::scene},
@@ -118,6 +117,7 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
         {"pinch", &ScriptDriver::pinch},
         {"photo", &ScriptDriver::photo},
         {"type", &ScriptDriver::type},
+        {"maker", &ScriptDriver::maker},
         {"wheel", &ScriptDriver::wheel},
         {"key", &ScriptDriver::key},
         {"back", &ScriptDriver::back},
@@ -131,7 +131,17 @@ std::string ScriptDriver::dispatch(const ScriptLine& l) {
         {"screenshot", &ScriptDriver::screenshot},
         {"exit", &ScriptDriver::exit},
     };
-    for (const auto& [name, handler] : kCommands)
+    return kCommands;
+}
+
+std::vector<std::string_view> ScriptDriver::commandNames() {
+    std::vector<std::string_view> names;
+    for (const Command& c : commands()) names.emplace_back(c.name);
+    return names;
+}
+
+std::string ScriptDriver::dispatch(const ScriptLine& l) {
+    for (const auto& [name, handler] : commands())
         if (l.command == name) return (this->*handler)(l);
     return error("unknown command '" + l.command + "'");
 }
@@ -263,6 +273,12 @@ std::string ScriptDriver::photo(const ScriptLine& l) {
     e.text = l.rest;
     m_app.input().push(e);
     m_app.stepFrames(1);
+    return makerState();
+}
+
+std::string ScriptDriver::maker(const ScriptLine& l) {
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
+    if (!m_app.find("maker_frame")) return error("the maker is not open");
     return makerState();
 }
 

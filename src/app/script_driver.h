@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lb {
 class PlayHost;
@@ -36,7 +37,17 @@ public:
     // Frames above this in one `frames` command are refused: a typo must not hang a script.
     static constexpr int kMaxFrames = 1000000;
 
+    // Every command the driver knows, in the order of its table (the README lists the same).
+    static std::vector<std::string_view> commandNames();
+
 private:
+    using Handler = std::string (ScriptDriver::*)(const ScriptLine&);
+    struct Command {
+        const char* name;
+        Handler handler;
+    };
+    // A new command is a line here and a handler below (and a row in the README's table).
+    static const std::vector<Command>& commands();
     std::string dispatch(const ScriptLine& l);
     std::string frames(const ScriptLine& l);
     std::string deltaTime(const ScriptLine& l);
@@ -48,6 +59,7 @@ private:
     std::string pinch(const ScriptLine& l);
     std::string photo(const ScriptLine& l);
     std::string type(const ScriptLine& l);
+    std::string maker(const ScriptLine& l);
     std::string makerState() const;
     std::string wheel(const ScriptLine& l);
     std::string key(const ScriptLine& l);

@@ -57,5 +57,5 @@ void ScreenFader::onOverlay() {
     const lb::Engine& e = lb::engine();
     lb::Overlay::drawTexture(
         {0.0f, 0.0f, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())},
-        *colorTexture);
+        colorTexture);
 }

@@ -47,6 +47,12 @@ TEST(NoDisplay, TheGameSaysSoAndExitsOneUnlessOffscreenWasAskedFor) {
     // Asked for, the offscreen driver plays (a measured run ends by itself).
     std::vector<std::string> offscreen = noDisplay;
     offscreen.push_back("SDL_VIDEODRIVER=offscreen");
+    // Drawn as every test draws. SDL's offscreen driver loads Mesa's EGL whatever the renderer
+    // and unloads it at exit, so in the sanitizer build its start-up allocations are leaks of a
+    // module the checker can no longer name or suppress (the dummy driver has none): this run
+    // is about playing when asked, so its leak check is off.
+    offscreen.push_back("SDL_RENDER_DRIVER=software");
+    offscreen.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     lb::test::GameProcess measured({"--prefs", prefs, "--bench", "start_menu", "--frames", "2"},
                                    dir / "err2.txt", offscreen);
     EXPECT_NE(measured.ask("").find("\"frames\":2"), std::string::npos) << slurp(dir / "err2.txt");

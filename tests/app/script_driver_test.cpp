@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/json_writer.h"
@@ -269,3 +271,35 @@ TEST_F(DriverTest, ScreenshotWritesAPicture) {
                   .rfind(R"({"error":"could not write)", 0),
               0u);
 }
+
+namespace lookabout {
+namespace {
+
+// The README's command table is the driver's manual: a command added to the driver's table
+// without its row there (or a row left behind when a command goes) is a fault of its own.
+TEST(DriverManual, TheReadmeTableListsEveryCommandAndNoOther) {
+    std::ifstream readme(std::string(LB_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme) << "README.md";
+    std::set<std::string> documented;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("| command | does | answers |", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        if (line.rfind("|", 0) != 0) break;
+        // "| `tap NAME` | ..." names the command `tap`; the separator row names none.
+        const size_t open = line.find('`');
+        if (open == std::string::npos || open > line.find('|', 1)) continue;
+        const size_t end = line.find_first_of(" `", open + 1);
+        documented.insert(line.substr(open + 1, end - open - 1));
+    }
+    std::set<std::string> known;
+    for (std::string_view name : ScriptDriver::commandNames()) known.emplace(name);
+    EXPECT_EQ(documented, known);
+}
+
+}  // namespace
+}  // namespace lookabout

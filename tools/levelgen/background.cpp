@@ -63,6 +63,9 @@ struct Painter {
     Rng& rng;
     uint32_t seed;
     Color tint;  // per-level colour shift
+    // Position of the layer being painted in its theme: its noise is seeded by it, not by its
+    // line in the theme file, so editing the file elsewhere changes no picture.
+    uint32_t layer = 0;
 
     int W() const { return c.width; }
     int H() const { return c.height; }
@@ -197,7 +200,7 @@ struct Painter {
         const int y0 = rowOf(l.numbers[0]), y1 = rowOf(l.numbers[1]);
         const float scale = std::max(1.0f, l.numbers[2]), amount = l.numbers[3];
         const Color k = col(l.colors[0]);
-        const uint32_t s = seed + uint32_t(l.line) * 7u;
+        const uint32_t s = seed + (layer + 1) * 7u;
         if (scale < 8) {
             for (int y = y0; y < y1; ++y)
                 for (int x = 0; x < W(); ++x) {
@@ -303,7 +306,7 @@ struct Painter {
         const int y1 = rowOf(l.numbers[1]);
         const float amp = l.numbers[2] * H();
         const Color k = col(l.colors[0]);
-        const uint32_t s = seed + uint32_t(l.line) * 13u;
+        const uint32_t s = seed + (layer + 1) * 13u;
         for (int x = 0; x < W(); ++x) {
             const float ridge = top + amp * fbm(x / 420.0f, 0.5f, s, 3);
             for (int y = std::max(0, int(ridge)); y < y1; ++y) {
@@ -559,7 +562,10 @@ Canvas paintBackground(const Theme& theme, int width, int height, uint64_t seed)
               rng,
               uint32_t(seed ^ (seed >> 32)),
               {bright * (1 + warm), bright, bright * (1 - warm)}};
-    for (const Layer& l : theme.layers) p.paint(l);
+    for (size_t i = 0; i < theme.layers.size(); ++i) {
+        p.layer = uint32_t(i);
+        p.paint(theme.layers[i]);
+    }
     return canvas;
 }
 

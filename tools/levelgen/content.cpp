@@ -2,6 +2,7 @@
 #include "content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <thread>
 #include <fstream>
@@ -47,6 +48,15 @@ bool Content::alike(int a, int b, int* group) const {
     return false;
 }
 
+float Content::likeness(int a, int b) const {
+    const Emoji& x = emoji[size_t(a)];
+    const Emoji& y = emoji[size_t(b)];
+    const float dc = std::hypot(x.color[0] - y.color[0], x.color[1] - y.color[1],
+                                x.color[2] - y.color[2]);
+    const float ds = std::abs(std::log(x.aspect / y.aspect)) + std::abs(x.fill - y.fill);
+    return std::min(dc / 0.16f, ds / 0.1f);
+}
+
 bool Content::confusable(int a, int b) const {
     return a == b || alike(a, b) || sameName(a, b);
 }
@@ -65,6 +75,21 @@ int Content::addEmoji(const std::string& text, const Names& names, Sprite sprite
     e.pose = poseOf(poses, e.text);
     e.size = sizeOf(sizes, e.text);
     e.sprite = std::move(sprite);
+    if (!e.sprite.levels.empty()) {
+        const Sprite::Level& L = e.sprite.levels[0];
+        double sum[3] = {0, 0, 0};
+        int opaque = 0;
+        for (int y = e.sprite.boxY; y < e.sprite.boxY + e.sprite.boxH; ++y)
+            for (int x = e.sprite.boxX; x < e.sprite.boxX + e.sprite.boxW; ++x) {
+                const uint8_t* px = &L.rgba[(size_t(y) * L.width + x) * 4];
+                if (px[3] < 128) continue;
+                ++opaque;
+                for (int k = 0; k < 3; ++k) sum[k] += px[k] * 255.0 / px[3];
+            }
+        for (int k = 0; k < 3; ++k) e.color[k] = opaque ? float(sum[k] / opaque / 255.0) : 0;
+        e.fill = float(opaque) / float(std::max(1, e.sprite.boxW * e.sprite.boxH));
+        e.aspect = float(e.sprite.boxW) / float(std::max(1, e.sprite.boxH));
+    }
     emoji.push_back(std::move(e));
     byText[emoji.back().text] = int(emoji.size() - 1);
     return int(emoji.size() - 1);

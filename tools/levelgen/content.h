@@ -22,6 +22,10 @@ struct Emoji {
     Pose pose = Pose::Stand;  // how it is held in a picture
     SizeClass size = SizeClass::Small;  // how large it is in life (a theme may say otherwise)
     Sprite sprite;
+    // What the eye takes in first: the mean colour of its opaque pixels, how much of its box
+    // it fills, and the box's width over its height.
+    float color[3] = {0, 0, 0};
+    float fill = 0, aspect = 1;
 };
 
 struct Place {
@@ -52,6 +56,10 @@ struct Content {
     // class come from poses and sizes as they stand at the call.
     int addEmoji(const std::string& text, const Names& names, const Image& picture);
     int addEmoji(const std::string& text, const Names& names, Sprite sprite);
+    // How alike two pictures look at a glance, by colour or by outline: below 1 they pass
+    // for each other's neighbours (0: the same look). Names and look-alike groups are another
+    // matter (confusable).
+    float likeness(int a, int b) const;
     // The emoji's size class in the theme (-1: its own).
     SizeClass sizeIn(int theme, int emoji) const;
     // True when the theme has a region for the emoji's pose and size.

@@ -55,9 +55,9 @@ std::vector<RecordedLevel> parseLevelPlan(std::string_view text, const std::stri
         std::vector<std::string> f;
         for (const std::string& w : split(line, ' '))
             if (!trim(w).empty()) f.emplace_back(trim(w));
-        if (f.size() != 8) {
-            problem("expected \"<level> <theme> <place> <picture|text> <seed> <revision> "
-                    "<plan hash> <picture hash>\", found " +
+        if (f.size() != 10) {
+            problem("expected \"<level> <theme> <place> <picture|text> <seed> <revision> <recipe> "
+                    "<items>/<clutter>/<scenery>/<props> <plan hash> <picture hash>\", found " +
                     std::to_string(f.size()) + " fields");
             continue;
         }
@@ -83,12 +83,24 @@ std::vector<RecordedLevel> parseLevelPlan(std::string_view text, const std::stri
             problem("revision \"" + f[5] + "\" must be a whole number from 1");
             continue;
         }
-        if (!isHash(f[6]) || !isHash(f[7])) {
+        if (!parseInt(f[6], r.recipe) || r.recipe < 1) {
+            problem("recipe \"" + f[6] + "\" must be a whole number from 1");
+            continue;
+        }
+        const std::vector<std::string> counts = split(f[7], '/');
+        bool countsOk = counts.size() == 4;
+        for (size_t k = 0; k < counts.size() && countsOk; ++k)
+            countsOk = parseInt(counts[k], r.lists[k]) && r.lists[k] >= 0;
+        if (!countsOk) {
+            problem("list lengths \"" + f[7] + "\" must be four whole numbers a/b/c/d");
+            continue;
+        }
+        if (!isHash(f[8]) || !isHash(f[9])) {
             problem("hashes must be 16 hex digits or \"-\"");
             continue;
         }
-        r.planHash = f[6];
-        r.pictureHash = f[7];
+        r.planHash = f[8];
+        r.pictureHash = f[9];
         out.push_back(std::move(r));
     }
     return out;
@@ -103,11 +115,18 @@ std::string writeLevelPlan(const std::vector<RecordedLevel>& levels) {
         "# run levelgen build --raise <level>: its revision goes up and its best times are kept\n"
         "# under a new store key (level_<n>_r<revision>_score), so an old time never describes\n"
         "# the new picture.\n"
-        "# <level> <theme> <place> <picture|text> <seed> <revision> <plan hash> <picture hash>\n";
+        "# A theme's lists grow only at their end; a level draws from them as long as they were\n"
+        "# when it was recorded (items/clutter/scenery/props). A new trick of the generator\n"
+        "# applies from the recipe number that introduces it.\n"
+        "# <level> <theme> <place> <picture|text> <seed> <revision> <recipe> "
+        "<items>/<clutter>/<scenery>/<props> <plan hash> <picture hash>\n";
     for (const RecordedLevel& r : levels)
         out += std::to_string(r.number) + " " + r.theme + " " + r.place + " " +
                (r.textMode ? "text" : "picture") + " " + std::to_string(r.seed) + " " +
-               std::to_string(r.revision) + " " + r.planHash + " " + r.pictureHash + "\n";
+               std::to_string(r.revision) + " " + std::to_string(r.recipe) + " " +
+               std::to_string(r.lists[0]) + "/" + std::to_string(r.lists[1]) + "/" +
+               std::to_string(r.lists[2]) + "/" + std::to_string(r.lists[3]) + " " + r.planHash +
+               " " + r.pictureHash + "\n";
     return out;
 }
 
@@ -120,6 +139,11 @@ void extendLevelPlan(const Content& content, std::vector<RecordedLevel>& levels,
         r.place = place >= 0 ? content.places[size_t(place)].text : "-";
         r.textMode = textMode;
         r.seed = uint64_t(number);
+        r.recipe = kRecipe;
+        r.lists[0] = int(content.items[size_t(theme)].size());
+        r.lists[1] = int(content.clutter[size_t(theme)].size());
+        r.lists[2] = int(content.scenery[size_t(theme)].size());
+        r.lists[3] = int(content.props[size_t(theme)].size());
         return r;
     };
     if (levels.empty() && seedSequence) {
@@ -164,6 +188,8 @@ std::vector<LevelSettings> settingsOfPlan(const Content& content,
         s.textMode = r.textMode;
         s.seed = r.seed;
         s.revision = r.revision;
+        s.recipe = r.recipe;
+        for (int k = 0; k < 4; ++k) s.lists[k] = r.lists[k];
         s.theme = -1;
         for (size_t t = 0; t < content.themes.size(); ++t)
             if (content.themes[t].id == r.theme) s.theme = int(t);
@@ -182,6 +208,19 @@ std::vector<LevelSettings> settingsOfPlan(const Content& content,
                                     ", which theme " + r.theme + " no longer has"});
             continue;
         }
+        const std::vector<int>* lists[4] = {&content.items[size_t(s.theme)],
+                                            &content.clutter[size_t(s.theme)],
+                                            &content.scenery[size_t(s.theme)],
+                                            &content.props[size_t(s.theme)]};
+        static const char* const kListNames[4] = {"items", "clutter", "scenery", "props"};
+        for (int k = 0; k < 4; ++k)
+            if (int(lists[k]->size()) < r.lists[k])
+                problems.push_back(
+                    {fileName, r.line,
+                     "level " + std::to_string(r.number) + " draws from the first " +
+                         std::to_string(r.lists[k]) + " " + kListNames[k] + " of theme " +
+                         r.theme + ", which now has " + std::to_string(lists[k]->size()) +
+                         ": a theme's lists only grow at their end"});
         out.push_back(s);
     }
     return out;

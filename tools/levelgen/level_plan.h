@@ -18,9 +18,11 @@ struct Content;
 struct LevelSettings;
 
 // One line of the plan:
-//   <level> <theme id> <place emoji> <picture|text> <seed> <revision> <plan hash> <picture hash>
-// The hashes are 16 hex digits, or "-" for a level not released yet (the next recording
-// fills them in).
+//   <level> <theme id> <place emoji> <picture|text> <seed> <revision> <recipe>
+//   <items>/<clutter>/<scenery>/<props> <plan hash> <picture hash>
+// The four counts are how much of each of the theme's lists the level draws from (its length
+// when the level was recorded). The hashes are 16 hex digits, or "-" for a level not released
+// yet (the next recording fills them in).
 struct RecordedLevel {
     int number = 0;
     std::string theme;
@@ -28,6 +30,8 @@ struct RecordedLevel {
     bool textMode = false;
     uint64_t seed = 0;
     int revision = 1;
+    int recipe = 1;
+    int lists[4] = {0, 0, 0, 0};
     std::string planHash = "-";
     std::string pictureHash = "-";
     int line = 0;  // in the file, for problems

@@ -85,7 +85,10 @@ int main(int argc, char** argv) {
             // What the composition came to, so a change of the recipe shows in the build log.
             int maxCopies = 0, fewestPictures = 1 << 30, decoys = 0, props = 0;
             double minVisible = 100;
+            size_t bytes = 0, largest = 0;
             for (const levelgen::LevelFigures& f : figures) {
+                bytes += f.bytes;
+                largest = std::max(largest, f.bytes);
                 maxCopies = std::max(maxCopies, f.maxCopies);
                 fewestPictures = std::min(fewestPictures, f.pictures);
                 minVisible = std::min(minVisible, f.minVisible);
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
                         "item at least %.1f%% visible\n",
                         maxCopies, fewestPictures, double(decoys) / double(figures.size()),
                         double(props) / double(figures.size()), minVisible);
+            // What a player downloads for a level in the browser.
+            std::printf("levelgen: a level's folder is %.0f KB on average, %.0f KB at most\n",
+                        double(bytes) / double(figures.size()) / 1024.0, double(largest) / 1024.0);
         }
         return report(problems) || !ok ? 1 : 0;
     }

@@ -90,8 +90,10 @@ std::vector<OutputFile> generateLevel(const Content& content, const LevelSetting
     if (fingerprint) *fingerprint = {planFingerprint(content, plan), hexHash(pictureHash)};
     std::sort(files.begin(), files.end(),
               [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
-    for (const OutputFile& f : files)
+    for (const OutputFile& f : files) {
         if (f.bytes.empty()) problems.push_back({f.path, 0, "could not be encoded"});
+        if (figures) figures->bytes += f.bytes.size();
+    }
     return files;
 }
 
@@ -195,6 +197,15 @@ bool buildPack(const BuildOptions& options, Problems& problems,
         RecordedLevel& r = recorded[size_t(n - 1)];
         ++r.revision;
         r.planHash = r.pictureHash = "-";
+        // The replacement is made as a new level would be: today's recipe and lists.
+        r.recipe = kRecipe;
+        for (size_t t = 0; t < content.themes.size(); ++t)
+            if (content.themes[t].id == r.theme) {
+                r.lists[0] = int(content.items[t].size());
+                r.lists[1] = int(content.clutter[t].size());
+                r.lists[2] = int(content.scenery[t].size());
+                r.lists[3] = int(content.props[t].size());
+            }
     }
     if (int(recorded.size()) < kLevelCount)
         problems.push_back({planName, 0,

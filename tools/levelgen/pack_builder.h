@@ -19,6 +19,7 @@ struct LevelFigures {
     double minVisible = 100;       // least visible share of an item, percent
     int decoys = 0, pictures = 0;  // decoy pieces and distinct decoy pictures
     int props = 0;
+    size_t bytes = 0;  // of the level's folder
 };
 
 // What a level's files come to, as data/levels.txt records it: the plan hash covers what is

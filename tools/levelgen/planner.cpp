@@ -41,11 +41,14 @@ std::vector<LevelSettings> planSequence(const Content& content, int count) {
 }
 
 Difficulty difficultyOf(int level) {
+    // From level 4 a tenth of an item may be tucked behind something nearer.
+    const int companions = std::min(6, 2 + level / 50);
     if (level <= 10)
-        return {128.0f - level, 10.0f, 20 + 2 * level, 0.0f, 1 + level / 5, 0.1f};
+        return {128.0f - level, 10.0f, 20 + 2 * level, level >= 4 ? 0.1f : 0.0f, 1 + level / 5,
+                0.1f, companions};
     const float d = std::clamp((level - 10) / 305.0f, 0.0f, 1.0f);
     return {112.0f - 34.0f * d, 14.0f + 20.0f * d, int(std::lround(40 + 14 * d)),
-            0.06f + 0.12f * d, 2 + int(std::lround(3 * d)), 0.25f + 0.55f * d};
+            0.1f + 0.08f * d, 2 + int(std::lround(3 * d)), 0.25f + 0.55f * d, companions};
 }
 
 RegionBox regionBox(const Region& r) {
@@ -238,7 +241,7 @@ struct Spot {
 // A placement of the sprite in the region as its pose wants it. size is the longer side at
 // middle depth; far picks a depth towards the horizon (0: uniform).
 Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float lean, float far,
-            Rng& rng, float maxDepth = 1.0f) {
+            Rng& rng, float maxDepth = 1.0f, float fixedDepth = -1.0f) {
     pose = poseIn(pose, r.kind);
     Spot spot;
     Placement p;
@@ -248,7 +251,8 @@ Spot spotIn(const Sprite& s, Pose pose, const RegionBox& r, float size, float le
     float scaleFactor = 1.0f;
     if (r.kind == RegionKind::Ground) {
         const float u = float(rng.uniform());
-        spot.depth = std::pow(u, 1.0f + 2.5f * far) * maxDepth;
+        spot.depth = fixedDepth >= 0 ? std::min(fixedDepth, 1.0f)
+                                     : std::pow(u, 1.0f + 2.5f * far) * maxDepth;
         scaleFactor = depthScale(r, r.y0 + (r.y1 - r.y0) * spot.depth);
     } else if (r.kind == RegionKind::Surface) {
         scaleFactor = float(rng.range(0.85, 1.05));
@@ -346,6 +350,11 @@ void keepFindable(const Sprite& s, Spot& spot, Pose pose, const RegionBox& r, Si
     spot.place = quantized(p);
 }
 
+std::vector<int> listOf(const std::vector<int>& list, int length) {
+    if (length < 0 || length >= int(list.size())) return list;
+    return std::vector<int>(list.begin(), list.begin() + length);
+}
+
 float overlapShare(const Box& a, const Box& b) {
     const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
     const float h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
@@ -360,8 +369,9 @@ bool confusesAnItem(const Content& content, int e, const std::vector<int>& targe
 }
 
 // The level's items: from the theme's items first, then from its clutter, never two a player
-// could confuse, and only what this picture has a place for. Only the theme's own lists: a
-// level must not change when another theme is added or grows.
+// could confuse, and only what this picture has a place for. Only the theme's own lists, as
+// long as they were when the level was recorded: a level must not change when another theme
+// is added or its own lists grow.
 std::vector<int> chooseItems(const Content& content, const LevelSettings& settings, Rng& rng) {
     const int t = settings.theme;
     std::vector<int> targets;
@@ -373,8 +383,9 @@ std::vector<int> chooseItems(const Content& content, const LevelSettings& settin
             if (!confusesAnItem(content, e, targets)) targets.push_back(e);
         }
     };
-    choose(content.items[size_t(t)]);
-    if (int(targets.size()) < kItemsPerLevel) choose(content.clutter[size_t(t)]);
+    choose(listOf(content.items[size_t(t)], settings.lists[0]));
+    if (int(targets.size()) < kItemsPerLevel)
+        choose(listOf(content.clutter[size_t(t)], settings.lists[1]));
     return targets;
 }
 
@@ -383,7 +394,9 @@ struct Surroundings {
     std::vector<int> decoys, scenery, props;
 };
 
-Surroundings surroundingsOf(const Content& content, int t, const std::vector<int>& targets) {
+Surroundings surroundingsOf(const Content& content, const LevelSettings& settings,
+                            const std::vector<int>& targets) {
+    const int t = settings.theme;
     Surroundings out;
     auto unlikeTargets = [&](const std::vector<int>& list, std::vector<int>& into) {
         for (int e : list) {
@@ -391,11 +404,11 @@ Surroundings surroundingsOf(const Content& content, int t, const std::vector<int
             if (std::find(into.begin(), into.end(), e) == into.end()) into.push_back(e);
         }
     };
-    unlikeTargets(content.items[size_t(t)], out.decoys);
-    unlikeTargets(content.clutter[size_t(t)], out.decoys);
-    unlikeTargets(content.scenery[size_t(t)], out.scenery);
+    unlikeTargets(listOf(content.items[size_t(t)], settings.lists[0]), out.decoys);
+    unlikeTargets(listOf(content.clutter[size_t(t)], settings.lists[1]), out.decoys);
+    unlikeTargets(listOf(content.scenery[size_t(t)], settings.lists[2]), out.scenery);
     // Props stand in front of the picture wherever they are: no home needed.
-    for (int e : content.props[size_t(t)])
+    for (int e : listOf(content.props[size_t(t)], settings.lists[3]))
         if (!confusesAnItem(content, e, targets)) out.props.push_back(e);
     return out;
 }
@@ -418,7 +431,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     auto poseOfEmoji = [&](int e) { return content.emoji[size_t(e)].pose; };
 
     plan.targets = chooseItems(content, settings, rng);
-    Surroundings around = surroundingsOf(content, t, plan.targets);
+    Surroundings around = surroundingsOf(content, settings, plan.targets);
     std::vector<int>& pool = around.decoys;
     std::vector<int>& scenery = around.scenery;
     std::vector<int>& props = around.props;
@@ -434,6 +447,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     // Items, spread over their regions (best of many candidates), farther back as levels rise.
     std::vector<ItemArea> areas;
     std::vector<Coverage> coverage;
+    std::vector<float> itemDepths;
     for (int k = 0; k < int(plan.targets.size()); ++k) {
         const int e = plan.targets[size_t(k)];
         const Sprite& s = spriteOf(content, e);
@@ -476,6 +490,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         p.shadow = shadowFor(pose, theme.regions[size_t(bestRegion)].kind);
         planned.push_back({p, bestSpot.key});
         coverage.push_back(coverageOf(s, p.place, bestSpot.key));
+        itemDepths.push_back(bestSpot.depth);
     }
 
     // Would this piece, drawn at key, keep every item visible enough? commit records it.
@@ -522,6 +537,70 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
         }
     }
 
+    // Companions: a few items get a decoy of their own colour or shape right beside them, so
+    // they sit among their like rather than stand out; once the level allows cover it may stand
+    // a little in front and tuck the item partly behind it (within maxCover, as everything).
+    std::vector<Box> decoyBoxes;
+    int placedDecoys = 0;
+    for (int k = 0; k < diff.companions && k < int(itemDepths.size()); ++k) {
+        const Piece item = planned[size_t(k)].piece;
+        const Region& region = theme.regions[size_t(item.region)];
+        const Sprite& is = spriteOf(content, item.emoji);
+        // The likest pictures of the pool that can stand where the item is.
+        std::vector<std::pair<float, int>> like;
+        for (int e : pool) {
+            if (copies[e] >= kMaxCopies || poseOfEmoji(e) != poseOfEmoji(item.emoji) ||
+                !sizeFits(content.sizeIn(t, e), region.kind))
+                continue;
+            const float d = content.likeness(item.emoji, e);
+            if (d < 1.0f) like.push_back({d, e});
+        }
+        std::sort(like.begin(), like.end());
+        const RegionBox r = regionBox(region);
+        const Box ib = placedBox(is, item.place);
+        bool placed = false;
+        for (size_t c = 0; c < like.size() && c < 3 && !placed; ++c) {
+            const int e = like[c].second;
+            const Sprite& s = spriteOf(content, e);
+            const Pose pose = poseOfEmoji(e);
+            for (int attempt = 0; attempt < 24 && !placed; ++attempt) {
+                const float side = rng.below(2) ? 1.0f : -1.0f;
+                const float size = classSize(content.sizeIn(t, e)) * levelFactor *
+                                   float(rng.range(0.9, 1.1));
+                // Beside it: edge to edge, or overlapping a little where cover is allowed.
+                const float w = s.scaleFor(size) * float(s.boxW) * depthScale(r, ib.y1);
+                const float gap = diff.maxCover > 0 ? float(rng.range(-0.25, 0.1)) : 0.08f;
+                const float cx = (ib.x0 + ib.x1) * 0.5f +
+                                 side * ((ib.x1 - ib.x0) * 0.5f + w * (0.5f + gap));
+                if (cx < r.x0 || cx > r.x1) continue;
+                RegionBox at = r;
+                at.x0 = at.x1 = cx;
+                // In the air or on a wall, at the item's own height.
+                if (r.kind == RegionKind::Sky || r.kind == RegionKind::Wall ||
+                    r.kind == RegionKind::Water)
+                    at.y0 = at.y1 = std::clamp(item.place.cy + float(rng.range(-12, 12)), r.y0, r.y1);
+                // On the ground a shade nearer, so it is the one in front.
+                const float depth = itemDepths[size_t(k)] + float(rng.range(0.01, 0.05));
+                const Spot spot =
+                    spotIn(s, pose, at, size, diff.targetAngle, 0, rng, 1.0f,
+                           r.kind == RegionKind::Ground ? depth : -1.0f);
+                Piece p;
+                p.emoji = e;
+                p.place = spot.place;
+                p.region = item.region;
+                p.shadow = shadowFor(pose, r.kind);
+                if (!sizeFault(s, p.place, pose, content.sizeIn(t, e), region).empty()) continue;
+                if (!fits(p, spot.key, diff.maxCover, false, nullptr)) continue;
+                fits(p, spot.key, diff.maxCover, true, nullptr);
+                decoyBoxes.push_back(placedBox(s, p.place));
+                ++copies[e];
+                ++placedDecoys;
+                planned.push_back({p, spot.key});
+                placed = true;
+            }
+        }
+    }
+
     // Decoys: every picture of the pool once before any twice, at most kMaxCopies of one; a
     // picture that finds no room on its first round gets more tries, for variety's sake.
     std::vector<std::pair<int, int>> slots;  // picture, round
@@ -532,8 +611,6 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             for (int e : order)
                 if (copies[e] + round < kMaxCopies) slots.push_back({e, round});
     }
-    std::vector<Box> decoyBoxes;
-    int placedDecoys = 0;
     for (size_t i = 0; i < slots.size() && placedDecoys < diff.decoys; ++i) {
         const int e = slots[i].first;
         const Sprite& s = spriteOf(content, e);
@@ -568,7 +645,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
     }
 
     // Foreground props rising from the bottom edge (or hanging from the top), in the shade;
-    // from level 11 on they look for items to half hide.
+    // once the level allows cover they look for items to tuck partly behind them.
     for (int i = 0; i < diff.props && !props.empty(); ++i) {
         const int e = props[rng.below(uint32_t(props.size()))];
         if (propCopies[e] >= kMaxCopies) continue;
@@ -593,7 +670,7 @@ LevelPlan planLevel(const Content& content, const LevelSettings& settings) {
             p.place = quantized(p.place);
             int covered = 0;
             if (!fits(p, kPropKey, diff.maxCover, false, &covered)) continue;
-            if (settings.number <= 10) covered = 0;
+            if (diff.maxCover <= 0) covered = 0;
             if (covered > bestCover) {
                 bestCover = covered;
                 bestPiece = p;

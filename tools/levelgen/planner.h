@@ -14,6 +14,8 @@ namespace levelgen {
 
 inline constexpr int kLevelCount = 315;
 inline constexpr int kItemsPerLevel = 12;
+// The generator's current recipe (see LevelSettings::recipe).
+inline constexpr int kRecipe = 1;
 
 struct LevelSettings {
     int number = 1;
@@ -22,6 +24,12 @@ struct LevelSettings {
     bool textMode = false;
     uint64_t seed = 0;  // of the level's layout; the recorded plan gives every level its own
     int revision = 1;   // raised when a released level is replaced on purpose
+    // The generator's recipe the level was recorded with: a new trick of the planner applies
+    // from the recipe that introduces it, so released levels stay as they are.
+    int recipe = kRecipe;
+    // How many of its theme's items, clutter, scenery and props the level draws from (-1: all):
+    // entries appended to a list later are for later levels.
+    int lists[4] = {-1, -1, -1, -1};
 };
 
 // Theme, place and mode of levels 1..count: themes cycle in a shuffled order without the same
@@ -70,6 +78,7 @@ struct Difficulty {
     float maxCover;     // the planner keeps each item at least 1 - maxCover visible
     int props;          // foreground props
     float depth;        // 0: items anywhere in depth; towards 1: mostly far back
+    int companions;     // items given a decoy of their own colour or shape beside them
 };
 Difficulty difficultyOf(int level);
 

@@ -26,7 +26,7 @@ FrameKeeper::Plan FrameKeeper::plan(std::vector<DrawnQuad> drawn, PixelRect scre
     // Where the last frame's pixels do not stand (a new surface, a texture not yet drawn),
     // this one is drawn whole.
     if (!m_valid) p.regions = {screen};
-    if (inTexture && !p.intoTexture && !still) p.regions = {screen};
+    if ((inTexture || keep == Keep::Redraw) && !p.intoTexture && !still) p.regions = {screen};
     p.whole = p.regions.size() == 1 && p.regions.front() == screen;
     // Where the kept picture now stands: on the surface, in the texture (drawn into now or
     // left as it was), or nowhere.

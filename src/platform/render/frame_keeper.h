@@ -14,6 +14,13 @@ public:
     enum class Keep {
         Surface,  // the screen itself holds them (a software renderer's surface)
         Texture,  // a texture of our own, drawn into and copied out (GPU renderers)
+        // Nowhere to draw on: the screen goes on showing the last frame presented while
+        // nothing is drawn (a GPU's window, the browser's canvas), but what is drawn after a
+        // present starts from nothing. A frame that changes is drawn whole, one that does not
+        // draws nothing. For renderers where binding a texture to draw into costs more than
+        // drawing the frame again (the browser's WebGL asks the GPU process, and waits,
+        // whether the texture can be drawn into).
+        Redraw,
     };
 
     struct Plan {

@@ -29,9 +29,9 @@ Color Overlay::color() {
     return state().color;
 }
 
-void Overlay::drawTexture(Rect screen, const Texture& texture) {
+void Overlay::drawTexture(Rect screen, const TexturePtr& texture) {
     OverlayState& s = state();
-    s.commands.push_back({s.depth, s.order++, screen, &texture, s.color});
+    s.commands.push_back({s.depth, s.order++, screen, texture, s.color});
 }
 
 void Overlay::begin() {

@@ -19,13 +19,13 @@ public:
     static Color color();
     // Draws a texture stretched over a screen rectangle (pixels, origin top-left), alpha
     // blended and tinted by the current colour.
-    static void drawTexture(Rect screen, const Texture& texture);
+    static void drawTexture(Rect screen, const TexturePtr& texture);
 
     struct Command {
         int depth;
         int order;
         Rect screen;
-        const Texture* texture;
+        TexturePtr texture;
         Color color;
     };
     // Used by the renderer: collects the draws of one frame.

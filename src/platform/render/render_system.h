@@ -1,32 +1,27 @@
-// Draws a frame: world sprites through the cameras, canvases by sort order (children over
-// parents, later siblings over earlier), then overlays. Owned by a backend.
+// Draws a frame: the scene walk's draw list (scene_walk.h), planned (frame_plan.h), compared
+// with the last frame (frame_keeper.h) and drawn by the rasterizer of the renderer it is given
+// (sdl_rasterizer.h, software_rasterizer.h). Owned by a backend.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <string>
-#include <tuple>
+#include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/render/draw_list.h"
-#include "platform/render/frame_damage.h"
 #include "platform/render/frame_keeper.h"
+#include "platform/render/frame_plan.h"
 #include "platform/render/overlay.h"
 
 struct SDL_Renderer;
-struct SDL_Rect;
-struct SDL_FRect;
 struct SDL_Surface;
-struct SDL_Texture;
 
 namespace lb {
 
-class Canvas;
+class SdlRasterizer;
 
 class RenderSystem : public Subsystem {
 public:
-    // Draws onto `renderer` (not owned). `present` is called after drawing (may be empty).
+    // Draws onto `renderer` (not owned).
     explicit RenderSystem(Engine& engine, SDL_Renderer* renderer = nullptr);
     ~RenderSystem() override;
 
@@ -59,6 +54,9 @@ public:
     void setKeepFrame(bool on);
     // Keeps the frame in a texture on the software renderer too (tests: the way a GPU keeps it).
     void setKeepInTexture(bool on);
+    // How a GPU renderer keeps its frame: in a texture (the default) or not at all, a frame
+    // that changes drawn whole (FrameKeeper::Keep::Redraw: the browser's WebGL).
+    void setGpuFrameKeep(FrameKeeper::Keep keep);
     // The next frame is drawn whole: the screen's pixels were lost or changed behind our back
     // (a new window surface after a resize, a reset render device).
     void invalidateFrame() { m_keeper.invalidate(); }
@@ -67,67 +65,25 @@ public:
     bool screenChanged() const { return m_screenChanged; }
 
 private:
-    // Draws a quad, only inside `region` when one is given (the rest of the screen holds it).
-    void drawQuad(const DrawQuad& q, const SDL_Rect* region = nullptr);
-    // What decides the quad's pixels; `bigStretch`: a big stretched picture (see drawCropped).
-    DrawnQuad describe(const DrawQuad& q, bool& bigStretch) const;
-    // Draws into the kept frame's texture from here on; false when the renderer cannot.
-    bool useFrameTarget(PixelRect screen);
+    // The kept texture goes (its pixels with it): the next frame kept in one is drawn whole.
     void dropFrameTarget();
-    // Draws the part of a stretched copy that shows; see copy_crop.h.
-    // `keep`: the frame's first big picture, kept stretched while it holds still.
-    void drawCropped(SDL_Texture* t, Rect src, Rect dst, Rect shown, bool keep);
-    void dropStretchCache();
-    // A blended copy at the picture's own size through soft_blend.h; false: left to SDL.
-    bool blendCopy(const Texture& tex, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
-                   uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
-    // The last big stretched copy, kept stretched in a texture of its own: a zoomed picture
-    // that holds still costs one plain copy a frame, as at 1x, instead of a stretch. Dropped
-    // when the frame's first big picture is drawn otherwise or is gone.
-    struct StretchCache {
-        SDL_Texture* target = nullptr;  // owned
-        SDL_Texture* source = nullptr;
-        Rect src, dst, shown;
-    };
-    StretchCache m_stretch;
-    // Counts a drawn rectangle's pixels that land on the screen and inside its clip.
-    void countPixels(const DrawQuad& q, const SDL_Rect* region);
-    // The picture's part already stretched to the drawn size, for the software renderer.
-    const Texture* stretchedCopy(const TexturePtr& texture, const SDL_Rect& src, int w, int h);
-    void forgetUnusedStretches();
     Engine& m_engine;
     SDL_Renderer* m_renderer;
     SDL_Surface* m_surface = nullptr;
+    // Made for the renderer when it first draws; a new renderer gets a new one.
+    std::unique_ptr<SdlRasterizer> m_rasterizer;
     bool m_rasterize = true;
     DrawList m_list;
     std::vector<Overlay::Command> m_overlays;
     Color m_clear{0, 0, 0, 1};
-    TexturePtr m_white;
-    std::vector<DrawQuad> m_overlayQuads;
+    FrameDraws m_frame;
     int m_framesRendered = 0;
-    double m_pixelsDrawn = 0.0;
     double m_screenPixels = 0.0;
-    // Stretched copies by (picture, part, drawn size), with the frame each was last drawn in;
-    // a size seen only once has no copy yet.
-    struct Stretched {
-        std::weak_ptr<Texture> source;
-        uint32_t version = 0;
-        std::unique_ptr<Texture> copy;
-        int lastFrame = 0;
-    };
-    using StretchKey = std::tuple<const Texture*, int, int, int, int, int, int>;
-    std::map<StretchKey, Stretched> m_stretched;
-    size_t m_stretchedBytes = 0;
-    bool m_software = false;
-    SDL_Renderer* m_infoFor = nullptr;
     // What the last frame drew, for finding what changed, and where its pixels stand.
     FrameKeeper m_keeper;
     bool m_keepInTexture = false;
-    std::vector<const DrawQuad*> m_frameQuads;
-    const DrawQuad* m_keptQuad = nullptr;
-    SDL_Texture* m_frameTarget = nullptr;  // the kept frame, off the software renderer
-    bool m_frameTargetFailed = false;
+    FrameKeeper::Keep m_gpuKeep = FrameKeeper::Keep::Texture;
     bool m_screenChanged = true;
 };
 

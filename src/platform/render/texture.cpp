@@ -9,11 +9,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/render/jpeg_file.h"
+#include "platform/system/background.h"
 
 namespace lb {
 
@@ -86,9 +86,6 @@ SDL_Surface* decodeFile(const std::string& path) {
     return surface ? surface : toArgb(IMG_Load(path.c_str()));
 }
 
-#ifndef __EMSCRIPTEN__
-// Decoding on a thread (the browser build has none).
-
 uint32_t bigEndian(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
@@ -134,7 +131,6 @@ bool readHeader(const std::string& path, int& width, int& height, bool& opaque) 
     SDL_RWclose(rw);
     return ok && width > 0 && height > 0;
 }
-#endif
 
 uint64_t nextSerial() {
     static std::atomic<uint64_t> next{1};
@@ -169,11 +165,10 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-#ifndef __EMSCRIPTEN__
-    // The browser build has no threads: there the picture is decoded at once, below.
+    // Without threads (the browser build) the picture is decoded at once, below.
     int width = 0, height = 0;
     bool headerOpaque = false;
-    if (readHeader(path, width, height, headerOpaque)) {
+    if (threadsAvailable() && readHeader(path, width, height, headerOpaque)) {
         // The picture library sets up its decoders on first use, unguarded: that happens here,
         // once, before any decoding thread could race another to it. The pixel formats the
         // decoders make are held for good too: SDL shares one description of each format
@@ -188,21 +183,16 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         (void)decodersReady;
         auto texture = std::shared_ptr<Texture>(new Texture(width, height, headerOpaque));
         texture->m_path = path;
-        try {
-            texture->m_decoding = std::async(std::launch::async, [path] {
+        // What SDL keeps for the decoding thread (its error text) goes as the thread ends.
+        texture->m_decoding = runInBackground(
+            [path] {
                 // SDL's error text is the thread's own: it is carried back with the result.
                 SDL_Surface* surface = decodeFile(path);
-                Decoded d{surface, surface ? std::string() : std::string(IMG_GetError())};
-                // What SDL keeps for this thread (that error text) goes with it.
-                SDL_TLSCleanup();
-                return d;
-            });
-            return texture;
-        } catch (const std::system_error&) {
-            // No thread to be had (a system at its limit): decoded here instead.
-        }
+                return Decoded{surface, surface ? std::string() : std::string(IMG_GetError())};
+            },
+            SDL_TLSCleanup);
+        return texture;
     }
-#endif
     // Pictures without an alpha channel (JPEG) can be copied without blending.
     bool opaque = true;
     SDL_Surface* surface = isJpeg(path) ? readJpegArgb(path) : nullptr;

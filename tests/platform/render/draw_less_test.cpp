@@ -36,7 +36,7 @@ public:
     }
     void onOverlay() override {
         Overlay::setColor({0, 0, 0, alpha});
-        Overlay::drawTexture({0, 0, 1920, 1080}, *tex);
+        Overlay::drawTexture({0, 0, 1920, 1080}, tex);
     }
 };
 

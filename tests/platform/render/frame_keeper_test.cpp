@@ -76,6 +76,15 @@ TEST(FrameKeeper, PlansEachFrameFromTheOneBefore) {
              {kTicked, small, false, {small}, false},  // a new screen size: whole
              {kTicked, small, false, {}, false},
          }},
+        {"nothing kept: a frame that changes is drawn whole, a still one not at all",
+         Keep::Redraw,
+         true,
+         {
+             {kStill, kScreen, false, {kScreen}, false},
+             {kStill, kScreen, false, {}, false},
+             {kTicked, kScreen, false, {kScreen}, false},
+             {kTicked, kScreen, false, {}, false},
+         }},
         {"a renderer without targets draws every frame whole",
          Keep::Texture,
          true,
@@ -109,7 +118,8 @@ TEST(FrameKeeper, PlansEachFrameFromTheOneBefore) {
 }
 
 TEST(FrameKeeper, LostPixelsAreDrawnWholeOnTheNextFrame) {
-    for (const FrameKeeper::Keep keep : {FrameKeeper::Keep::Surface, FrameKeeper::Keep::Texture}) {
+    for (const FrameKeeper::Keep keep :
+         {FrameKeeper::Keep::Surface, FrameKeeper::Keep::Texture, FrameKeeper::Keep::Redraw}) {
         FrameKeeper keeper;
         for (int i = 0; i < 3; ++i) keeper.plan(kStill, kScreen, keep);
         keeper.invalidate();

@@ -32,10 +32,10 @@ public:
     void onOverlay() override {
         Overlay::setDepth(-5);
         Overlay::setColor(kWhite);
-        Overlay::drawTexture({0, 0, 100, 100}, *tex);
+        Overlay::drawTexture({0, 0, 100, 100}, tex);
         Overlay::setDepth(0);
         Overlay::setColor(kBlack);
-        Overlay::drawTexture({0, 0, 200, 200}, *tex);
+        Overlay::drawTexture({0, 0, 200, 200}, tex);
     }
 };
 
@@ -83,7 +83,7 @@ TEST(RenderOrder, OverlayAlphaOutsideTheRangeIsClampedAndTheCanvasShowsThrough) 
         void onOverlay() override {
             tex->setPixel(0, 0, {0, 0, 0, 1});
             Overlay::setColor({0.3f, 0.9f, 0.1f, alpha});  // only the alpha matters on black
-            Overlay::drawTexture({0, 0, 1920, 1080}, *tex);
+            Overlay::drawTexture({0, 0, 1920, 1080}, tex);
         }
     };
     HeadlessApp app;

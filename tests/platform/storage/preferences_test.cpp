@@ -554,6 +554,31 @@ TEST_F(PreferencesTest, StoreDeletedWhilePlayingIsWrittenAgain) {
     EXPECT_EQ(again.getInt("c", 0), 3);
 }
 
+// A copy whose file went away (and came back written by another copy) writes back what it
+// changed, and what only it knows, but leaves the other copy's values for keys it never changed.
+TEST_F(PreferencesTest, ReconnectingKeepsTheOtherCopysValuesForKeysThisRunDidNotChange) {
+    Preferences mine;
+    ASSERT_TRUE(mine.open(m_file));
+    mine.setInt("level_1_score", 30);
+    mine.setInt("only_mine", 1);
+    mine.flush();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(m_file.string() + suffix);
+    {
+        Preferences other;
+        ASSERT_TRUE(other.open(m_file));
+        other.setInt("level_1_score", 12);
+    }
+    mine.setInt("enable_sounds", 0);
+    mine.flush();
+    mine.flush();  // the second try may be the one that writes
+    EXPECT_EQ(mine.getInt("level_1_score", 0), 12);
+    Preferences again;
+    ASSERT_TRUE(again.open(m_file));
+    EXPECT_EQ(again.getInt("level_1_score", 0), 12);
+    EXPECT_EQ(again.getInt("only_mine", 0), 1);
+    EXPECT_EQ(again.getInt("enable_sounds", 1), 0);
+}
+
 // A full disk, made real with a file size limit in a child process (root ignores permissions,
 // but not this). Exit codes name the step that went wrong.
 TEST_F(PreferencesTest, FullDiskKeepsPlayGoingAndLogsOnce) {

@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "content.h"
+#include "fairness.h"
 #include "level_plan.h"
 #include "pack_builder.h"
 #include "planner.h"
+#include "render.h"
 
 namespace levelgen {
 namespace {
@@ -80,7 +82,52 @@ TEST_F(RealContent, ItemsShrinkAndClutterGrowsWithTheLevel) {
     EXPECT_LT(easy.depth, hard.depth);  // and items farther back
 }
 
-// The data with one more theme, in a temporary copy of the data folder.
+// Hidden among its like, and fairly: from level 1 some items have a decoy of their own colour or
+// shape right beside them; from level 4 some are partly behind a nearer thing; and still every
+// level passes the same checks as the whole pack (80 % visible, touch size, no look-alikes).
+TEST_F(RealContent, ItemsSitAmongTheirLikeAndAreTuckedOnlyAsFarAsFair) {
+    ASSERT_TRUE(loaded);
+    int tucked = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const LevelSettings& settings = plan[size_t(n - 1)];
+        const LevelPlan level = planLevel(*content, settings);
+        int besideTheirLike = 0;
+        for (const Piece& item : level.pieces) {
+            if (item.item < 1) continue;
+            const Box ib = placedBox(content->emoji[size_t(item.emoji)].sprite, item.place);
+            for (const Piece& d : level.pieces) {
+                if (d.item != 0 || d.role != Role::Decoy || content->likeness(item.emoji, d.emoji) >= 1)
+                    continue;
+                const Box db = placedBox(content->emoji[size_t(d.emoji)].sprite, d.place);
+                const float reach = 0.3f * (ib.x1 - ib.x0);
+                if (db.x0 < ib.x1 + reach && db.x1 > ib.x0 - reach && db.y0 < ib.y1 + reach &&
+                    db.y1 > ib.y0 - reach) {
+                    ++besideTheirLike;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(besideTheirLike, 2) << "level " << n;
+        Problems problems;
+        const RenderedLevel rendered = renderLevel(*content, level, false, false);
+        checkPlan(*content, level, rendered, "levels/" + std::to_string(n) + "/coordinates.txt",
+                  problems);
+        for (const Problem& p : problems) ADD_FAILURE() << p.text();
+        for (size_t i = 0; i < rendered.itemPixels.size(); ++i) {
+            const bool hidden = rendered.visiblePixels[i] < rendered.itemPixels[i];
+            if (n < 4) {
+                EXPECT_FALSE(hidden) << "level " << n << " item " << i + 1;
+            } else {
+                tucked += hidden;
+                EXPECT_GE(10 * rendered.visiblePixels[i], 9 * rendered.itemPixels[i] - 9)
+                    << "level " << n << " item " << i + 1 << ": more than a tenth hidden";
+            }
+        }
+    }
+    EXPECT_GE(tucked, 7) << "levels 4 to 10 tuck at least one item a level on average";
+}
+
+// The data with one more theme and a longer clutter list, in a temporary copy of the data folder.
 std::filesystem::path dataWithANewTheme() {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() /
@@ -88,6 +135,12 @@ std::filesystem::path dataWithANewTheme() {
                           std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(dir);
     fs::copy(fs::path(LB_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
+    // The kitchen's clutter grows at its end, as lists do.
+    std::string themes = readFile((dir / "themes.txt").string());
+    const size_t kitchen = themes.find("\ntheme kitchen\n");
+    const size_t end = themes.find("\nend\n", kitchen);
+    themes.insert(end, "\nclutter \xF0\x9F\xA5\xA8 \xF0\x9F\xA7\x81");  // pretzel, cupcake
+    std::ofstream(dir / "themes.txt", std::ios::trunc) << themes;
     std::ofstream(dir / "themes.txt", std::ios::app)
         << "theme foggy_meadow\n"
            "place \xF0\x9F\x8C\x81\n"  // foggy
@@ -103,9 +156,10 @@ std::filesystem::path dataWithANewTheme() {
     return dir;
 }
 
-// Players keep their best time per level number: a theme added to the data must leave every
-// recorded level as it is, in theme, place, mode and seed, and in what is drawn where.
-TEST_F(RealContent, AddingAThemeChangesNoRecordedLevel) {
+// Players keep their best time per level number: a theme added to the data, or a theme's list
+// grown, must leave every recorded level as it is, in theme, place, mode and seed, and in what
+// is drawn where.
+TEST_F(RealContent, AddingAThemeOrClutterChangesNoRecordedLevel) {
     ASSERT_TRUE(loaded);
     const std::filesystem::path dir = dataWithANewTheme();
     Content grown;
@@ -127,12 +181,16 @@ TEST_F(RealContent, AddingAThemeChangesNoRecordedLevel) {
         EXPECT_EQ(grownPlan[i].textMode, plan[i].textMode) << "level " << i + 1;
         EXPECT_EQ(grownPlan[i].seed, plan[i].seed) << "level " << i + 1;
     }
-    // The layouts of every fifth level, from the first to the last, on both cores (the build
-    // compares all of them with their recorded fingerprints); and the first level's pictures.
+    // The layouts of every fifth level on both cores (the build compares all of them with their
+    // recorded fingerprints), kitchen levels among them; and the first level's pictures.
+    std::vector<size_t> sample;
+    for (size_t i = 0; i < plan.size(); ++i)
+        if (i % 5 == 0 || content->themes[size_t(plan[i].theme)].id == "kitchen") sample.push_back(i);
     std::vector<std::string> before(plan.size()), after(plan.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(5)) < plan.size();) {
+        for (size_t k; (k = next.fetch_add(1)) < sample.size();) {
+            const size_t i = sample[k];
             before[i] = planFingerprint(*content, planLevel(*content, plan[i]));
             after[i] = planFingerprint(grown, planLevel(grown, grownPlan[i]));
         }
@@ -140,8 +198,7 @@ TEST_F(RealContent, AddingAThemeChangesNoRecordedLevel) {
     std::thread helper(work);
     work();
     helper.join();
-    for (size_t i = 0; i < plan.size(); i += 5)
-        EXPECT_EQ(after[i], before[i]) << "level " << i + 1 << " moved";
+    for (size_t i : sample) EXPECT_EQ(after[i], before[i]) << "level " << i + 1 << " moved";
     LevelFingerprint a, b;
     Problems p1, p2;
     generateLevel(*content, plan[0], p1, nullptr, nullptr, &a);
@@ -160,6 +217,41 @@ TEST_F(RealContent, AddingAThemeChangesNoRecordedLevel) {
     EXPECT_EQ(extended[kLevelCount].theme, "foggy_meadow");
     EXPECT_EQ(extended[kLevelCount].seed, uint64_t(kLevelCount + 1));
     EXPECT_NE(extended[kLevelCount + 1].theme, "foggy_meadow");
+}
+
+TEST(LevelPlanFile, ReadsWhatItWritesAndNamesEveryBrokenLine) {
+    const std::string good =
+        "1 kitchen \xF0\x9F\x8D\xB3 picture 1 1 1 28/6/0/2 fc60efc9ea3c7374 8182b3f3f34533b4\n"
+        "2 garden \xF0\x9F\x8F\xA1 text 2 3 1 25/18/2/3 - -\n";
+    Problems problems;
+    const std::vector<RecordedLevel> levels = parseLevelPlan(good, "levels.txt", problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[1].revision, 3);
+    EXPECT_TRUE(levels[1].textMode);
+    EXPECT_EQ(levels[1].lists[1], 18);
+    EXPECT_EQ(levels[1].planHash, "-");
+    EXPECT_EQ(parseLevelPlan(writeLevelPlan(levels), "again", problems).size(), 2u);
+    EXPECT_EQ(writeLevelPlan(parseLevelPlan(writeLevelPlan(levels), "again", problems)),
+              writeLevelPlan(levels));
+    EXPECT_TRUE(problems.empty());
+
+    const std::pair<std::string, std::string> broken[] = {
+        {"1 kitchen x picture 1 1 1 28/6/0/2 - - extra", "expected \"<level>"},
+        {"2 kitchen x picture 1 1 1 28/6/0/2 - -", "level number 2 out of order, expected 1"},
+        {"1 kitchen x words 1 1 1 28/6/0/2 - -", "mode must be picture or text"},
+        {"1 kitchen x text -1 1 1 28/6/0/2 - -", "seed \"-1\" is not a whole number"},
+        {"1 kitchen x text 1 0 1 28/6/0/2 - -", "revision \"0\" must be a whole number from 1"},
+        {"1 kitchen x text 1 1 1 28/6/0 - -", "list lengths \"28/6/0\" must be four"},
+        {"1 kitchen x text 1 1 1 28/6/0/2 abc -", "hashes must be 16 hex digits"},
+    };
+    for (const auto& [line, reason] : broken) {
+        Problems p;
+        EXPECT_TRUE(parseLevelPlan("# a comment\n" + line + "\n", "levels.txt", p).empty()) << line;
+        ASSERT_EQ(p.size(), 1u) << line;
+        EXPECT_EQ(p[0].line, 2) << line;
+        EXPECT_NE(p[0].message.find(reason), std::string::npos) << p[0].text();
+    }
 }
 
 TEST(UiTable, FillsInTheVersionAndRejectsMissingLanguages) {

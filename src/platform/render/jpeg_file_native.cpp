@@ -3,23 +3,12 @@
 
 #include <SDL2/SDL.h>
 
-#ifndef __EMSCRIPTEN__
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
-#endif
 
 namespace lb {
-
-#ifdef __EMSCRIPTEN__
-
-// The browser's picture library decodes JPEG itself; the caller falls back to it.
-SDL_Surface* readJpegArgb(const std::string&) {
-    return nullptr;
-}
-
-#else
 
 namespace {
 
@@ -89,7 +78,5 @@ SDL_Surface* readJpegArgb(const std::string& path) {
     SDL_FreeSurface(d.surface);
     return nullptr;
 }
-
-#endif
 
 }  // namespace lb
