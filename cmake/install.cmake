@@ -56,6 +56,10 @@ if(TARGET level_pack)
     add_dependencies(desktop_files level_pack)
 endif()
 
+# Two parts, which the Debian package ships as two packages: `game` (the binary and what a desktop
+# needs to offer it, built for one architecture) and `data` (levels, art, sounds and texts, the
+# same on every architecture).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 install(TARGETS lookabout RUNTIME DESTINATION ${LOOKABOUT_INSTALL_BINDIR})
 # A stripped install (the package's) also loses the compiler's notes, as Debian's own packages
 # do: strip alone keeps the .comment section that names the compiler.
@@ -69,7 +73,7 @@ install(CODE "
         endif()
     endif()")
 # The layout files say what each level drew where, for the validator; the game never reads them.
-install(DIRECTORY ${LOOKABOUT_DATA_DIR}/ DESTINATION ${LOOKABOUT_INSTALL_DATADIR}
+install(DIRECTORY ${LOOKABOUT_DATA_DIR}/ DESTINATION ${LOOKABOUT_INSTALL_DATADIR} COMPONENT data
     PATTERN pack.stamp EXCLUDE
     PATTERN layout.txt EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lookabout.desktop

@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
-# Checks a built package the way the Debian ecosystem and a player would: lintian (no errors),
+# Checks the built packages (the game's and, beside it, its architecture-independent data) the
+# way the Debian ecosystem and a player would: lintian (no errors) on both,
 # desktop-file-validate and appstreamcli on the files inside it, the desktop entry's Exec and
 # Icon found inside the package, every screenshot the metainfo names taken, and the unpacked
 # binary playing start menu -> level 1 -> win with its data found from its own folder.
-# Usage: check_package.sh DEB SCREENSHOT_DIR
+# Usage: check_package.sh DEB SCREENSHOT_DIR (the data package is the lookabout-data_*_all.deb
+# beside DEB)
 set -euo pipefail
 deb=$1 shots=$2
 source "$(dirname "$0")/driver.sh"
 
 fail() { echo "check_package: $*" >&2; exit 1; }
+data_debs=("$(dirname "$deb")"/lookabout-data_*_all.deb)
+[[ ${#data_debs[@]} -eq 1 && -f ${data_debs[0]} ]] || fail "no single lookabout-data package beside $deb"
+data_deb=${data_debs[0]}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$data_deb" "$root"
 
 echo "-- lintian"
 # (Root is fine here: lintian only reads the package. Its warning about it is dropped.)
-if ! lintian --fail-on error "$deb" 2>&1 | { grep -v "running with root privileges" || true; }; then
-    fail "lintian reports errors"
+if ! lintian --fail-on error,warning "$deb" "$data_deb" 2>&1 |
+    { grep -v "running with root privileges" || true; }; then
+    fail "lintian reports errors or warnings"
 fi
+
+echo "-- the two packages"
+[[ $(dpkg-deb -f "$data_deb" Architecture) == all ]] || fail "the data package is not Architecture: all"
+version=$(dpkg-deb -f "$deb" Version)
+[[ $(dpkg-deb -f "$deb" Depends) == *"lookabout-data (= $version)"* ]] ||
+    fail "the game does not depend on its own version of the data: $(dpkg-deb -f "$deb" Depends)"
+game_files=$(dpkg-deb -c "$deb")
+data_files=$(dpkg-deb -c "$data_deb")
+! grep -q '/usr/share/games/lookabout/.' <<<"$game_files" || fail "the game package carries data"
+[[ $data_files == *"/usr/share/games/lookabout/levels/1/background.jpg"* ]] ||
+    fail "the data package lacks level 1"
+! grep -q '/usr/games/.' <<<"$data_files" || fail "the data package carries a program"
+for pkg in lookabout lookabout-data; do
+    [[ -f $root/usr/share/doc/$pkg/copyright && -f $root/usr/share/doc/$pkg/changelog.gz ]] ||
+        fail "$pkg lacks its copyright or changelog"
+done
 
 echo "-- desktop entry"
 desktop=$root/usr/share/applications/lookabout.desktop

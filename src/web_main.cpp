@@ -14,12 +14,18 @@
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/web/web_fetch.h"
+#include "platform/backend/web/web_files.h"
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "menus/make_level.h"
+#include "menus/select_level.h"
+#include "platform/core/game_object.h"
 #include "platform/render/render_system.h"
 #include "platform/storage/store_status.h"
+#include "platform/text/localization.h"
+#include "session/level_share.h"
 #include "session/tab_changes.h"
 
 namespace {
@@ -124,6 +130,8 @@ void start() {
     // be drawn into: more than drawing a changed frame whole costs. A still frame draws nothing.
     g_game->app.renderSystem().setGpuFrameKeep(lb::FrameKeeper::Keep::Redraw);
     lb::Engine& engine = g_game->app.engine();
+    // Made levels live in the lasting folder too: a level kept is new files there, each saved.
+    lb::web::installPageFiles([] { lb::web::saveNewLastingFiles(); });
     // Level folders are not in the first download: they come when asked for.
     g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
     // Copies moved aside while the store was opened are kept too.
@@ -175,6 +183,40 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_enable_driver() {
 // The browser's own back (a phone's back gesture) is the game's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_back() {
     if (g_game) g_game->app.input().push({lb::InputEvent::Kind::BackKey, 0, {}, 0.0f});
+}
+
+// The page's picker chose a file (a photo, or a level passed on): it arrives as a dropped file.
+extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_file_picked(const char* path) {
+    if (!g_game) return;
+    lb::InputEvent e{};
+    e.kind = lb::InputEvent::Kind::FileDrop;
+    e.text = path;
+    g_game->app.input().push(e);
+}
+
+static Make_level* maker() {
+    lb::GameObject* frame = lb::find("maker_frame");
+    return frame ? frame->getComponent<Make_level>() : nullptr;
+}
+
+// The text field over the canvas: its whole text, and its Enter.
+extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_text_changed(const char* text) {
+    if (Make_level* m = maker()) m->setSelectedName(text);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_text_next() {
+    if (Make_level* m = maker()) m->nextBox();
+}
+
+// A level passed on as a link (?level=ADDRESS): the page fetched it into `path`. The list says
+// what became of it.
+extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_level_link(const char* path) {
+    if (!g_game) return;
+    lb::Localization& loc = g_game->services.localization();
+    const made::Imported in = made::importLevelFile(path, loc.currentCode());
+    Select_level::noteForNextList(loc.text(in.fault ? in.fault.message : "ui_import_done"));
+    lb::Engine& engine = g_game->app.engine();
+    const lb::Scene* scene = engine.scenes().activeScene();
+    if (scene && scene->name() == "select_level") lb::loadScene("select_level");
 }
 
 int main(int argc, char** argv) {

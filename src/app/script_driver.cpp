@@ -117,6 +117,7 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
         {"pinch", &ScriptDriver::pinch},
         {"photo", &ScriptDriver::photo},
         {"type", &ScriptDriver::type},
+        {"maker", &ScriptDriver::maker},
         {"wheel", &ScriptDriver::wheel},
         {"key", &ScriptDriver::key},
         {"back", &ScriptDriver::back},
@@ -272,6 +273,12 @@ std::string ScriptDriver::photo(const ScriptLine& l) {
     e.text = l.rest;
     m_app.input().push(e);
     m_app.stepFrames(1);
+    return makerState();
+}
+
+std::string ScriptDriver::maker(const ScriptLine& l) {
+    if (auto fault = wrongArgumentCount(l, 0)) return *fault;
+    if (!m_app.find("maker_frame")) return error("the maker is not open");
     return makerState();
 }
 

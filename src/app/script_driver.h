@@ -59,6 +59,7 @@ private:
     std::string pinch(const ScriptLine& l);
     std::string photo(const ScriptLine& l);
     std::string type(const ScriptLine& l);
+    std::string maker(const ScriptLine& l);
     std::string makerState() const;
     std::string wheel(const ScriptLine& l);
     std::string key(const ScriptLine& l);

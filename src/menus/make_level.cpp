@@ -10,6 +10,10 @@
 #include <sstream>
 
 #include "menus/localized_text.h"
+#include "menus/select_level.h"
+#include "platform/system/page_files.h"
+#include "platform/text/case.h"
+#include "session/level_share.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -81,6 +85,8 @@ const lb::MethodTable& Make_level::methods() {
         {"play", &Make_level::play},
         {"back", &Make_level::back},
         {"nextBox", &Make_level::nextBox},
+        {"choosePhoto", &Make_level::choosePhoto},
+        {"chooseLevelFile", &Make_level::chooseLevelFile},
     });
     return table;
 }
@@ -99,7 +105,7 @@ void Make_level::start() {
 }
 
 void Make_level::update() {
-    for (const std::string& path : lb::Input::filesDropped()) pickPhoto(path);
+    for (const std::string& path : lb::Input::filesDropped()) takeFile(path);
     if (m_stage == Stage::Mark) {
         if (!lb::Input::textTyped().empty()) typeText(lb::Input::textTyped());
         if (lb::Input::keyDown(lb::Key::Backspace)) eraseLast();
@@ -108,7 +114,36 @@ void Make_level::update() {
     if (lb::Input::backKeyDown()) back();
 }
 
+void Make_level::onDestroy() {
+    if (const auto& field = lb::PageFiles::get().textField) field(false, {}, {});
+}
+
 // --- the photo --------------------------------------------------------------------------
+
+void Make_level::takeFile(const std::string& path) {
+    const std::string ext = lb::toLower(std::filesystem::path(path).extension().string());
+    if (ext != made::kShareExtension) {
+        pickPhoto(path);
+        return;
+    }
+    // A level passed on goes into "My levels", and the list shows it.
+    const made::Imported in = made::importLevelFile(path, language());
+    if (in.fault) {
+        showMessage(in.fault.message);
+        return;
+    }
+    if (const auto& changed = lb::PageFiles::get().filesChanged) changed();
+    Select_level::noteForNextList(term("ui_import_done"));
+    startRoutine(leave_Cor("select_level"));
+}
+
+void Make_level::choosePhoto() {
+    if (const auto& choose = lb::PageFiles::get().choose) choose("image/*");
+}
+
+void Make_level::chooseLevelFile() {
+    if (const auto& choose = lb::PageFiles::get().choose) choose(made::kShareExtension);
+}
 
 bool Make_level::pickPhoto(const std::string& path) {
     std::error_code ec;
@@ -354,6 +389,17 @@ void Make_level::nextBox() {
     select(-1);
 }
 
+void Make_level::setSelectedName(const std::string& name) {
+    if (m_stage != Stage::Mark || m_selected < 0) return;
+    std::string& kept = m_boxes[size_t(m_selected)].name;
+    kept.clear();
+    for (char c : name)
+        if (c != '\n' && c != '\r' && c != '\t') kept += c;
+    while (kept.size() > made::kMaxNameBytes) popCharacter(kept);
+    refreshBoxes();
+    refreshTexts();
+}
+
 void Make_level::toggleMode() {
     m_textMode = !m_textMode;
     refreshTexts();
@@ -391,6 +437,7 @@ void Make_level::back() {
 
 lb::Routine Make_level::leave_Cor(std::string scene) {
     m_leaving = true;
+    placeTextField();
     if (fader) fader->fadeState = FadeState::In;
     co_await lb::seconds(1.0f);
     lb::loadScene(scene);
@@ -407,6 +454,7 @@ void Make_level::showStage(Stage stage) {
     show(pickControls, stage == Stage::Pick);
     show(cropControls, stage == Stage::Crop);
     show(markControls, stage == Stage::Mark);
+    show(pickerControls, stage == Stage::Pick && lb::PageFiles::get().choose != nullptr);
     if (photo) photo->gameObject().setActive(stage != Stage::Pick);
     refreshBoxes();
     refreshTexts();
@@ -451,6 +499,21 @@ void Make_level::refreshBoxes() {
     }
 }
 
+// On a page the name is typed into a field over the name box, so that a phone's keyboard
+// comes up; the field shows while a box is selected.
+void Make_level::placeTextField() {
+    const auto& field = lb::PageFiles::get().textField;
+    if (!field) return;
+    const bool shown = m_stage == Stage::Mark && m_selected >= 0 && nameField && !m_leaving;
+    if (!shown) {
+        field(false, {}, {});
+        return;
+    }
+    lb::GameObject* box = nameField->gameObject().parent();
+    field(true, lb::screenRectOf(box ? *box : nameField->gameObject()),
+          m_boxes[size_t(m_selected)].name);
+}
+
 void Make_level::refreshTexts() {
     if (counter)
         counter->setText(std::to_string(m_boxes.size()) + " / " + std::to_string(made::kBoxCount));
@@ -459,6 +522,7 @@ void Make_level::refreshTexts() {
         nameField->setText(m_selected >= 0 ? std::to_string(m_selected + 1) + ". " + name + "|"
                                            : term("ui_maker_select_box"));
     }
+    placeTextField();
     if (modeLabel) {
         const char* key = m_textMode ? "ui_maker_words" : "ui_maker_pictures";
         // The caption keeps following the language, now with the other term.

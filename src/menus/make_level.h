@@ -32,6 +32,8 @@ public:
     lb::Ref<lb::Text> nameField;        // the selected box's name as it is typed
     lb::Ref<lb::Text> modeLabel;        // "Words" or "Pictures"
     std::vector<lb::Ref<lb::GameObject>> pickControls, cropControls, markControls;
+    // Shown only where the page offers the device's picker (the browser).
+    std::vector<lb::Ref<lb::GameObject>> pickerControls;
 
     // A photo named before the scene starts (the command line), taken when it does.
     static void setPendingPhoto(std::string path) { s_pendingPhoto = std::move(path); }
@@ -48,6 +50,11 @@ public:
     void typeText(const std::string& text);
     void eraseLast();
     void nextBox();
+    // The selected box's name as a whole (the page's text field sends it so).
+    void setSelectedName(const std::string& name);
+    // The device's picker, for a photo or for a level passed on.
+    void choosePhoto();
+    void chooseLevelFile();
 
     // Read by the tests and the driver.
     Stage stage() const { return m_stage; }
@@ -72,6 +79,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void onDestroy() override;
 
 private:
     enum class Grip { None, New, Move, Resize };
@@ -84,6 +92,8 @@ private:
     void refreshBoxes();
     void refreshTexts();
     void select(int box);
+    void takeFile(const std::string& path);
+    void placeTextField();
     lb::Routine leave_Cor(std::string scene);
 
     static inline std::string s_pendingPhoto;

@@ -10,6 +10,9 @@
 #include "menus/item_level.h"
 #include "menus/localized_text.h"
 #include "menus/make_level.h"
+#include "platform/system/page_files.h"
+#include "platform/text/localization.h"
+#include "platform/ui/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -89,9 +92,17 @@ void Select_level::takeFile(const std::string& path) {
 
 void Select_level::shareLevel(const std::string& id) {
     const std::optional<made::MadeLevel> level = made::Store::load(id);
-    const std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    std::filesystem::path file = level ? made::shareFileFor(*level) : std::filesystem::path();
+    const auto& save = lb::PageFiles::get().save;
+    // A page hands the file over as a download; it is written outside the lasting folder.
+    if (save) file = std::filesystem::path("/tmp/shared") / file.filename();
     if (!level || !made::exportLevelTo(id, file)) {
         showNotice(termText("ui_maker_not_stored"));
+        return;
+    }
+    if (save) {
+        save(file.string(), file.filename().string());
+        showNotice(termText("ui_maker_exported") + " " + file.filename().string());
         return;
     }
     showNotice(termText("ui_maker_exported") + " " + file.string());
@@ -281,11 +292,16 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         // 7: passes the level on as one file.
         lb::Button* share = lb::ui::makeButton(item, "share", "", {190, 70}, {});
         lb::ui::place(share->gameObject(), {1.0f, 0.5f}, {190, 70}, {-110.0f, -40.0f});
+        if (auto* face = share->gameObject().getComponent<lb::Image>())
+            face->setColor({0.85f, 0.45f, 0.12f, 1.0f});
         if (lb::GameObject* label = share->gameObject().child(0)) {
             LocalizedText* caption = label->addComponent<LocalizedText>();
             caption->term = "ui_maker_export";
             caption->refresh();
-            if (auto* text = label->getComponent<lb::Text>()) text->fontSize = 34;
+            if (auto* text = label->getComponent<lb::Text>()) {
+                text->fontSize = 34;
+                text->setColor({1, 1, 1, 1});
+            }
         }
         share->onClick.add(*this, [self = lb::Ref<Select_level>(this), id = level.id] {
             if (self) self->shareLevel(id);
@@ -299,11 +315,22 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
     caption->term = "ui_make_your_own";
     caption->upperCase = true;
     caption->refresh();
+    // The content is sized half a screen short of its entries (a rule the pack's list keeps);
+    // the player's own entries come last, so that much room below them keeps them reachable.
+    y -= static_cast<int32_t>(std::ceil(Level_Manager::degreeScreenResolution * 540.0f));
     return y;
 }
 
 void Select_level::setScrollPosition() {
-    const int32_t level = Level_Manager::getIndex();
+    int32_t level = Level_Manager::getIndex();
+    // Back from a made level, the list shows it (as the second entry in view, as for the
+    // pack's levels).
+    if (Level_Manager::playingMadeLevel() && scroll_content) {
+        for (int c = 0; c < scroll_content->childCount(); ++c) {
+            auto* entry = scroll_content->child(c)->getComponent<Item_level>();
+            if (entry && entry->madeLevel == Level_Manager::getMadeLevel()) level = c + 1;
+        }
+    }
     if (level < 2) return;
     lb::forceUpdateCanvases();
     const lb::Transform& view = scroll_view->transform();

@@ -83,6 +83,11 @@ void buildScene(lb::Scene&) {
     counter->raycastTarget = false;
     maker->counter = counter;
 
+    // Where the page offers the device's picker (the browser): a photo, or a level passed on.
+    maker->pickerControls.emplace_back(
+        button(frame, "maker_choose", "ui_maker_choose_photo", 110, maker, &Make_level::choosePhoto));
+    maker->pickerControls.emplace_back(button(frame, "maker_open_level", "ui_maker_open_level", 40,
+                                              maker, &Make_level::chooseLevelFile));
     maker->cropControls.emplace_back(
         button(frame, "maker_use_photo", "ui_maker_use_photo", 110, maker, &Make_level::usePhoto));
 

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render/font_stack.h"
 #include "platform/render/photo.h"
+#include "platform/system/page_files.h"
 #include "platform/text/case.h"
 #include "scenes/level_layout.h"
 
@@ -304,6 +305,8 @@ bool Store::save(MadeLevel& level, const SDL_Surface& picture, std::string_view 
         lb::log("could not keep the made level in " + folderRef().string());
         fs::remove_all(part, ec);
     }
+    if (ok)
+        if (const auto& changed = lb::PageFiles::get().filesChanged) changed();
     return ok;
 }
 

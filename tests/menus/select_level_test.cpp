@@ -68,11 +68,13 @@ TEST_F(SelectLevelTest, BuildsOneEntryPerFrameBehindTheLoadingBar) {
     EXPECT_TRUE(select().scroll_view->activeSelf());
     EXPECT_TRUE(select().scrollBar->activeSelf());
     // 170 per entry, less half a screen's height at this screen's factor; below the 315 the
-    // "My levels" title (110) and the entry that opens the maker (170), no level made yet.
+    // "My levels" title (110), the entry that opens the maker (170), no level made yet, and
+    // half a screen (whole units) that keeps the last of them reachable.
     EXPECT_EQ(content().childCount(), 317);
     EXPECT_NE(h.find("make_your_own"), nullptr);
+    const float room = std::ceil(540.0f * Level_Manager::degreeScreenResolution);
     EXPECT_FLOAT_EQ(content().transform().sizeDelta().y,
-                    170.0f * 315.0f + 110.0f + 170.0f -
+                    170.0f * 315.0f + 110.0f + 170.0f + room -
                         540.0f * Level_Manager::degreeScreenResolution);
     EXPECT_EQ(content().transform().sizeDelta().x, 0.0f);
 }

@@ -344,3 +344,94 @@ test("the browser's back steps back in the game instead of leaving the page", as
   assert.equal(page.url(), address);
   await context.close();
 });
+
+// A phone held sideways, as the maker's players mostly are.
+async function phoneContext() {
+  return browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                              isMobile: true, hasTouch: true, acceptDownloads: true });
+}
+
+// Touches the centre of an object, as a finger does.
+async function touch(page, name) {
+  const where = await drive(page, "locate " + name);
+  assert.ok(where.at, "no " + name + " to touch: " + JSON.stringify(where));
+  const p = await cssPoint(page, where.at);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Opens the device's picker through the maker's button and picks `file`.
+async function pick(page, button, file) {
+  const chooser = page.waitForEvent("filechooser");
+  await touch(page, button);
+  await (await chooser).setFiles(file);
+}
+
+test("on a phone a level is made from a picked photo, named in the page's field, and passed on", async () => {
+  const work = execFileSync("mktemp", ["-d"]).toString().trim();
+  const photo = path.join(work, "desk.jpg");
+  execFileSync("convert", ["-seed", "4", "-size", "1600x1200", "plasma:fractal", photo]);
+
+  const context = await phoneContext();
+  const { page, logs } = await open(context);
+  await drive(page, "scene make_level");
+  await drive(page, "frames 70");
+  await pick(page, "maker_choose", photo);
+  await until(page, "the photo framed", async () => isActive(page, "maker_use_photo"));
+  await drive(page, "tap maker_use_photo");
+
+  // The frame fills the screen's height; picture point (X, Y) is that far from its centre.
+  const frame = (await drive(page, "locate maker_frame")).at;
+  const k = (await page.evaluate(() => document.getElementById("canvas").height)) / 1080;
+  const at = (x, y) => [frame[0] + x * k, frame[1] - y * k];
+  let n = 0;
+  for (const row of [250, -250]) {
+    for (let col = -400; col <= 600; col += 200) {
+      const a = at(col - 50, row + 50), b = at(col + 50, row - 50);
+      await drive(page, `drag ${a[0]} ${a[1]} ${b[0]} ${b[1]} 6`);
+      // The page's own field takes the name, so a phone shows its keyboard.
+      const field = page.locator("#lookabout-name");
+      await field.waitFor({ state: "visible" });
+      assert.ok(await field.evaluate((f) => document.activeElement === f), "the field has no focus");
+      const box = await field.boundingBox();
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390,
+                "the field lies off the screen: " + JSON.stringify(box));
+      await field.fill("thing " + ++n);
+    }
+  }
+  const state = await drive(page, "maker");
+  assert.equal(state.boxes.length, 12, JSON.stringify(state));
+  assert.equal(state.boxes[11].name.trim(), "thing 12");
+  await drive(page, "tap maker_play");
+  await until(page, "the made level", async () => (await scene(page)) === "level");
+  assert.ok(await page.locator("#lookabout-name").isHidden(), "the field outlived the maker");
+  let prefs = {};
+  const reached = (key) => /^custom_[0-9a-f]+_lock$/.test(key);
+  await until(page, "the made level marked reached", async () => {
+    prefs = (await drive(page, "prefs")).prefs;
+    return Object.keys(prefs).some(reached);
+  }, 120);
+  // Nothing of the pack's keys moved.
+  assert.ok(!Object.keys(prefs).some((key) => /^level_\d+_score$/.test(key)), JSON.stringify(prefs));
+
+  // Back on the list the made level is in view; its Share hands over one file.
+  await drive(page, "scene select_level");
+  await until(page, "the list", async () => (await scene(page)) === "select_level" &&
+                                            (await isActive(page, "made_level_1")));
+  const download = page.waitForEvent("download");
+  await until(page, "the share button", async () => (await drive(page, "tap share")).ok);
+  const file = path.join(work, "shared.lookabout");
+  await (await download).saveAs(file);
+  assert.match((await download).suggestedFilename(), /\.lookabout$/);
+
+  // Another profile takes it in through the picker.
+  const friend = await phoneContext();
+  const other = await open(friend);
+  await drive(other.page, "scene make_level");
+  await drive(other.page, "frames 70");
+  await pick(other.page, "maker_open_level", file);
+  await until(other.page, "the friend's list", async () =>
+    (await scene(other.page)) === "select_level" && (await isActive(other.page, "made_level_1")));
+  await friend.close();
+  await context.close();
+  assert.ok(!logs.some((l) => l.startsWith("pageerror")), logs.join("\n"));
+});
