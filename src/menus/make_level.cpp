@@ -39,6 +39,8 @@ constexpr int kFrameH = ll::kPictureHeight;
 constexpr int kShownSide = 2048;
 // How near a box's lower right corner a press takes hold of its size, in picture pixels.
 constexpr float kCornerGrip = 44.0f;
+// How far two fingers zoom the picture while marking, as a level's picture zooms.
+constexpr float kMaxZoom = 4.0f;
 // Files larger than this are not read at all (a 50-megapixel JPEG is well below it).
 constexpr std::uintmax_t kMaxPhotoBytes = 64u << 20;
 
@@ -173,6 +175,9 @@ bool Make_level::pickPhotoBytes(std::string_view bytes) {
         case lb::PhotoFault::TooLarge: showMessage("ui_maker_picture_too_large"); return false;
     }
     m_photo = std::move(decoded.pixels);
+    m_zoom = 1.0f;
+    m_viewCentre = {};
+    applyView();
     m_boxes.clear();
     m_selected = -1;
     m_crop = lb::coverCrop(m_photo->w, m_photo->h, kFrameW, kFrameH);
@@ -215,6 +220,9 @@ void Make_level::usePhoto() {
     }
     // The full photo is no longer needed; a 50-megapixel one holds 200 MB.
     m_photo.reset();
+    m_zoom = 1.0f;
+    m_viewCentre = {};
+    applyView();
     showStage(Stage::Mark);
     showMessage("ui_maker_mark_hint");
 }
@@ -225,6 +233,24 @@ lb::Vec2 Make_level::localPoint(lb::Vec2 screen) const {
     const lb::Engine& e = lb::engine();
     const lb::Vec2 ui = lb::Canvas::screenToUi(screen, e.screenWidth(), e.screenHeight());
     return transform().worldMatrix().inverse().apply({ui.x, ui.y, 0.0f}).xy();
+}
+
+lb::Vec2 Make_level::picturePoint(lb::Vec2 screen) const {
+    if (!view) return localPoint(screen);
+    const lb::Engine& e = lb::engine();
+    const lb::Vec2 ui = lb::Canvas::screenToUi(screen, e.screenWidth(), e.screenHeight());
+    return view->transform().worldMatrix().inverse().apply({ui.x, ui.y, 0.0f}).xy();
+}
+
+void Make_level::applyView() {
+    if (!view) return;
+    // The zoomed picture always covers the frame.
+    const float keep = 1.0f - 1.0f / m_zoom;
+    m_viewCentre.x = std::clamp(m_viewCentre.x, -kFrameW * 0.5f * keep, kFrameW * 0.5f * keep);
+    m_viewCentre.y = std::clamp(m_viewCentre.y, -kFrameH * 0.5f * keep, kFrameH * 0.5f * keep);
+    lb::ui::place(*view, {0.5f, 0.5f}, {float(kFrameW), float(kFrameH)},
+                  {-m_viewCentre.x * m_zoom, -m_viewCentre.y * m_zoom});
+    view->transform().setLocalScale({m_zoom, m_zoom, 1.0f});
 }
 
 lb::Vec2 Make_level::localVector(lb::Vec2 screenDelta) const {
@@ -243,13 +269,13 @@ int Make_level::boxAt(lb::Vec2 p) const {
 
 void Make_level::onPointerClick(const lb::PointerEvent& e) {
     if (m_stage != Stage::Mark) return;
-    select(boxAt(localPoint(e.position)));
+    select(boxAt(picturePoint(e.position)));
 }
 
 void Make_level::onBeginDrag(const lb::PointerEvent& e) {
     m_grip = Grip::None;
     if (m_stage != Stage::Mark) return;
-    m_pressAt = localPoint(e.pressPosition);
+    m_pressAt = picturePoint(e.pressPosition);
     const int hit = boxAt(m_pressAt);
     if (hit >= 0) {
         const made::Box& b = m_boxes[size_t(hit)];
@@ -281,7 +307,7 @@ void Make_level::onDrag(const lb::PointerEvent& e) {
         return;
     }
     if (m_grip == Grip::None || m_gripBox < 0 || m_gripBox >= int(m_boxes.size())) return;
-    const lb::Vec2 p = localPoint(e.position);
+    const lb::Vec2 p = picturePoint(e.position);
     made::Box& b = m_boxes[size_t(m_gripBox)];
     const std::string name = b.name;
     if (m_grip == Grip::New) {
@@ -323,6 +349,18 @@ void Make_level::onEndDrag(const lb::PointerEvent& e) {
 void Make_level::onBeginPinch(const lb::PinchEvent&) {}
 
 void Make_level::onPinch(const lb::PinchEvent& e) {
+    if (m_stage == Stage::Mark && e.scale > 0.0f) {
+        // As in a level: the picture point under the fingers stays under them.
+        const lb::Vec2 f = localPoint(e.centre);
+        const lb::Vec2 p = picturePoint(e.centre);
+        m_zoom = std::clamp(m_zoom * e.scale, 1.0f, kMaxZoom);
+        m_viewCentre = {p.x - f.x / m_zoom, p.y - f.y / m_zoom};
+        const lb::Vec2 d = localVector(e.delta);
+        m_viewCentre.x -= d.x / m_zoom;
+        m_viewCentre.y -= d.y / m_zoom;
+        applyView();
+        return;
+    }
     if (m_stage != Stage::Crop || !m_photo || !(e.scale > 0.0f)) return;
     // The photo point under the fingers stays under them.
     const lb::Vec2 p = localPoint(e.centre);

@@ -26,6 +26,8 @@ public:
 
     // Set by the scene builder.
     lb::Ref<lb::Image> photo;           // the photo (framing) or the level's picture (marking)
+    // Holds the picture and the boxes; two fingers zoom and move it while marking.
+    lb::Ref<lb::GameObject> view;
     lb::Ref<lb::GameObject> boxes;      // one child per box, in "pivot" coordinates
     lb::Ref<lb::Text> message;          // what went wrong, or what to do next
     lb::Ref<lb::Text> counter;          // "5 / 12"
@@ -63,6 +65,7 @@ public:
     const std::string& messageKey() const { return m_messageKey; }
     const std::string& keptId() const { return m_keptId; }
     const lb::PhotoCrop& crop() const { return m_crop; }
+    float markZoom() const { return m_zoom; }
 
     void onPointerClick(const lb::PointerEvent& e) override;
     void onBeginDrag(const lb::PointerEvent& e) override;
@@ -84,6 +87,9 @@ protected:
 private:
     enum class Grip { None, New, Move, Resize };
     lb::Vec2 localPoint(lb::Vec2 screen) const;
+    // The picture point under a screen point while marking (through the zoom).
+    lb::Vec2 picturePoint(lb::Vec2 screen) const;
+    void applyView();
     lb::Vec2 localVector(lb::Vec2 screenDelta) const;
     int boxAt(lb::Vec2 p) const;
     void showStage(Stage stage);
@@ -101,7 +107,9 @@ private:
     lb::SurfacePtr m_photo;    // upright, full size
     lb::SurfacePtr m_picture;  // the framed 1920x1080 picture
     lb::PhotoCrop m_crop;
-    float m_shownScale = 1.0f;  // photo pixels per pixel of the texture shown while framing
+    float m_shownScale = 1.0f;
+    float m_zoom = 1.0f;       // while marking, 1 to kMaxZoom
+    lb::Vec2 m_viewCentre;     // the picture point in the frame's middle  // photo pixels per pixel of the texture shown while framing
     std::vector<made::Box> m_boxes;
     bool m_textMode = true;
     int m_selected = -1;

@@ -65,11 +65,17 @@ void buildScene(lb::Scene&) {
     frame->addComponent<FitFrame>();
     Make_level* maker = frame->addComponent<Make_level>();
 
-    lb::Image* photo = lb::ui::makeImage(frame, "maker_photo", {float(ll::kPictureWidth),
-                                                                 float(ll::kPictureHeight)});
+    lb::Image* view = lb::ui::makeImage(frame, "maker_view", {float(ll::kPictureWidth),
+                                                              float(ll::kPictureHeight)},
+                                        {}, {0, 0, 0, 0});
+    view->raycastTarget = false;
+    maker->view = &view->gameObject();
+    lb::Image* photo = lb::ui::makeImage(&view->gameObject(), "maker_photo",
+                                         {float(ll::kPictureWidth), float(ll::kPictureHeight)});
     photo->raycastTarget = false;
     maker->photo = photo;
-    lb::Image* boxes = lb::ui::makeImage(frame, "maker_boxes", {0, 0}, {}, {0, 0, 0, 0});
+    lb::Image* boxes =
+        lb::ui::makeImage(&view->gameObject(), "maker_boxes", {0, 0}, {}, {0, 0, 0, 0});
     boxes->raycastTarget = false;
     maker->boxes = &boxes->gameObject();
 

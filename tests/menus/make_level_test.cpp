@@ -295,3 +295,22 @@ TEST_F(MakerTest, MyLevelsAreListedAfterThePackAndPassOnAsOneFile) {
     EXPECT_NE(app.find("made_level_2"), nullptr);
     EXPECT_EQ(made::Store::list().size(), 2u);
 }
+
+TEST_F(MakerTest, TwoFingersZoomThePictureWhileMarkingAndBoxesStayInPictureUnits) {
+    writePhoto(folder / "shelf.png", 1280, 720, true);
+    run("photo " + (folder / "shelf.png").string());
+    run("tap maker_use_photo");
+    run("pinch 960 540 2 10");
+    EXPECT_NEAR(maker().markZoom(), 2.0f, 0.05f);
+    // 200 screen pixels at 2x are 100 picture pixels, about the picture's middle.
+    run("drag 860 440 1060 640 6");
+    ASSERT_EQ(maker().madeBoxes().size(), 1u) << maker().messageKey();
+    const made::Box& b = maker().madeBoxes()[0];
+    EXPECT_NEAR(b.w, 100, 3);
+    EXPECT_NEAR(b.h, 100, 3);
+    EXPECT_NEAR(b.x, 0, 3);
+    EXPECT_NEAR(b.y, 0, 3);
+    // Pinching in never goes below the whole picture.
+    run("pinch 960 540 0.1 10");
+    EXPECT_FLOAT_EQ(maker().markZoom(), 1.0f);
+}
