@@ -7,6 +7,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { serveSite } from "./serve.mjs";
@@ -494,14 +495,19 @@ test("on a phone a level is made from a picked photo, named in the page's field,
   await (await download).saveAs(file);
   assert.match((await download).suggestedFilename(), /\.lookabout$/);
 
-  // Another profile takes it in through the picker.
+  // Another profile takes it in from a link (the page fetches ?level=ADDRESS) and through the
+  // picker: two levels of its own.
   const friend = await phoneContext();
-  const other = await open(friend);
+  await friend.route((url) => url.pathname === "/shared/desk.lookabout", (route) =>
+    route.fulfill({ status: 200, contentType: "application/zip", body: readFileSync(file) }));
+  const other = await open(friend, "?driver=1&lang=en&level=/shared/desk.lookabout");
+  await drive(other.page, "scene select_level");
+  await until(other.page, "the level from the link", async () => isActive(other.page, "made_level_1"));
   await drive(other.page, "scene make_level");
   await drive(other.page, "frames 70");
   await pick(other.page, "maker_open_level", file);
   await until(other.page, "the friend's list", async () =>
-    (await scene(other.page)) === "select_level" && (await isActive(other.page, "made_level_1")));
+    (await scene(other.page)) === "select_level" && (await isActive(other.page, "made_level_2")));
   await friend.close();
   await context.close();
   assert.ok(!logs.some((l) => l.startsWith("pageerror")), logs.join("\n"));
