@@ -4,7 +4,8 @@
 # web build. PARALLEL probes run side by side on their own profiles and ports; their counts are
 # added up.
 #
-#   bench/web_kill.sh [TRIALS [PARALLEL]]
+#   bench/web_kill.sh [TRIALS [PARALLEL]]      (MIN_DELAY=16 in the environment: no kill
+#                                              within the frame of the win)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 trials=${1:-200}
@@ -20,7 +21,8 @@ wait
 node -e '
 const fs = require("fs");
 const runs = process.argv.slice(1).map((f) => JSON.parse(fs.readFileSync(f, "utf8")));
-const sum = { trials: 0, lost: 0, bands: {}, save_ms_median: runs.map((r) => r.save_ms.median) };
+const sum = { trials: 0, lost: 0, bands: {}, save_ms: runs.map((r) => r.save_ms),
+              journal_ms: runs.map((r) => r.journal_ms) };
 for (const r of runs) {
   sum.trials += r.trials; sum.lost += r.lost;
   for (const [b, v] of Object.entries(r.bands)) {

@@ -18,6 +18,7 @@
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_later.h"
 #include "platform/backend/web/web_storage.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "menus/make_level.h"
@@ -118,8 +119,32 @@ void followHands() {
     g_game->handsScene.clear();
 }
 
+// Whether the page's prompt to turn the phone lies over the game: the page shows its "turn"
+// cover while the screen stands upright. The query's answer is read as it is now, in the
+// frame, since its change event may come a frame after the turn.
+EM_JS(int, lb_page_covers_game, (), {
+    if (!Module.lbCover) {
+        Module.lbCover = {
+            upright: window.matchMedia ? window.matchMedia("(orientation: portrait)") : null,
+            prompt: document.getElementById("turn"),
+        };
+    }
+    const c = Module.lbCover;
+    return c.upright && c.prompt && c.upright.matches ? 1 : 0;
+});
+
+// The page's address asks for the debug log in the console with "debug" ("?debug=1").
+EM_JS(int, lb_page_asks_debug_log, (), {
+    try {
+        return new URLSearchParams(window.location.search).has("debug") ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
 void frame() {
     followHands();
+    g_game->app.setCovered(lb_page_covers_game() != 0);
     // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
     // the browser's back leaves the page, where the game's back key would quit.
     g_game->app.runFrame();
@@ -261,6 +286,9 @@ int main(int argc, char** argv) {
     } else {
         g_options = command.options;
     }
+    // The debug log's lines stay in the log (the driver's `log` reads them); a player's console
+    // shows none of them unless asked.
+    lb::Log::setEcho(lb_page_asks_debug_log() != 0);
     lb::web::openLastingFolder(kLastingDir, start);
     // main returns; the runtime lives on for the callbacks and the animation frames.
     emscripten_exit_with_live_runtime();

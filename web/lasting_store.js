@@ -33,6 +33,8 @@ mergeInto(LibraryManager.library, {
     readDelay: 2000,
     // The last save that reached IndexedDB: milliseconds from the commit to the transaction's end.
     lastSaveMs: -1,
+    // The same for the journal, the unchecked first copy.
+    lastJournalMs: -1,
     saves: 0,
     failures: 0,
 
@@ -370,8 +372,10 @@ mergeInto(LibraryManager.library, {
             base: f.known ? { generation: f.generation, writer: f.writer } : null, baseContents: f.base,
           }, journalKey);
           if (jtx.commit) jtx.commit();
+          jtx.oncomplete = function () { L.lastJournalMs = performance.now() - committedAt; };
           jtx.onabort = function () {
-            L.log('lasting storage: the quick copy of ' + path + ' did not land (' + L.describe(jtx.error) + ')');
+            // Said once while saving fails; the checked write below says the rest.
+            if (!f.failing) L.log('lasting storage: the quick copy of ' + path + ' did not land (' + L.describe(jtx.error) + ')');
           };
         } catch (e) {
           if (e.name === 'InvalidStateError') {

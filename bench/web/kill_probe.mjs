@@ -4,7 +4,7 @@
 // same profile, and the page asked whether the win is there. Prints one JSON line: trials and
 // losses by delay band, and how long the saves took that were not cut short.
 //
-//   TRIALS=200 node bench/web/kill_probe.mjs      (through bench/web_kill.sh)
+//   TRIALS=200 [MIN_DELAY=16] node bench/web/kill_probe.mjs      (through bench/web_kill.sh)
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import fs from "node:fs";
@@ -18,6 +18,8 @@ const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", impor
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8090);
 const trials = Number(process.env.TRIALS || 200);
 const maxDelay = Number(process.env.MAX_DELAY || 100);
+// MIN_DELAY=16 leaves the frame of the win out; otherwise every fifth kill comes at once.
+const minDelay = Number(process.env.MIN_DELAY || 0);
 const origin = `http://127.0.0.1:${port}`;
 const bands = [["0", 0, 0], ["1-16", 1, 16], ["17-50", 17, 50], ["51-100", 51, 100]];
 
@@ -93,7 +95,7 @@ async function winNow(page, n) {
   throw new Error("no win");
 }
 
-const result = { trials: 0, lost: 0, bands: {}, save_ms: [] };
+const result = { trials: 0, lost: 0, bands: {}, save_ms: [], journal_ms: [] };
 for (const [name] of bands) result.bands[name] = { trials: 0, lost: 0 };
 let { child, browser } = await startBrowser();
 let page = await openGame(browser);
@@ -103,8 +105,11 @@ for (let t = 0; t < trials; t++) {
   // The level's entry wrote the store: how long that save took, commit to the transaction's end.
   await page.waitForFunction(() => Module.lbLasting.saves > 0 &&
     Object.values(Module.lbLasting.files).every((f) => !f.writing), null, { timeout: 20000 });
-  result.save_ms.push(await page.evaluate(() => Module.lbLasting.lastSaveMs));
-  const delay = t % 5 === 0 ? 0 : Math.floor(Math.random() * (maxDelay + 1));
+  const took = await page.evaluate(() => [Module.lbLasting.lastSaveMs, Module.lbLasting.lastJournalMs]);
+  result.save_ms.push(took[0]);
+  if (took[1] >= 0) result.journal_ms.push(took[1]);
+  const delay = minDelay === 0 && t % 5 === 0 ? 0
+    : minDelay + Math.floor(Math.random() * (maxDelay - minDelay + 1));
   await winNow(page, level);
   if (delay > 0) await new Promise((r) => setTimeout(r, delay));
   await killAll(child);
@@ -123,8 +128,12 @@ for (let t = 0; t < trials; t++) {
 await killAll(child);
 await server.close();
 fs.rmSync(profile, { recursive: true, force: true });
-const sorted = [...result.save_ms].sort((a, b) => a - b);
-result.save_ms = { median: Math.round(sorted[Math.floor(sorted.length / 2)] * 10) / 10,
-                   p90: Math.round(sorted[Math.floor(sorted.length * 0.9)] * 10) / 10,
-                   max: Math.round(sorted[sorted.length - 1] * 10) / 10 };
+// Commit to the end of each kind of write, for the saves that were not cut short.
+const spread = (xs) => {
+  const sorted = [...xs].sort((a, b) => a - b);
+  const at = (q) => Math.round(sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))] * 10) / 10;
+  return sorted.length ? { median: at(0.5), p90: at(0.9), max: at(1) } : null;
+};
+result.save_ms = spread(result.save_ms);
+result.journal_ms = spread(result.journal_ms);
 console.log(JSON.stringify(result));

@@ -1,7 +1,9 @@
 // Building the level list entry by entry, the loading bar, and the scroll to the current level.
 #include "menus/select_level.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -143,9 +145,10 @@ static void setPreview(lb::GameObject& entry, int level) {
 lb::Routine Select_level::waitingPreviews_Cor() {
     while (!m_waitingPreviews.empty()) {
         co_await lb::nextFrame();
+        const int focus = previewFocus();
         for (size_t i = 0; i < m_waitingPreviews.size();) {
             const int level = m_waitingPreviews[i];
-            const auto state = Level_Manager::requestPreview(level);
+            const auto state = Level_Manager::requestPreview(level, previewRank(level, focus));
             if (state == lb::Resources::Availability::Fetching) {
                 ++i;
                 continue;
@@ -157,6 +160,22 @@ lb::Routine Select_level::waitingPreviews_Cor() {
             m_waitingPreviews.erase(m_waitingPreviews.begin() + static_cast<long>(i));
         }
     }
+}
+
+int Select_level::previewFocus() const {
+    // While the list builds it is not scrolled yet: it opens with the level before the current
+    // one at the top. Afterwards the content's offset says which entry is at the top.
+    int top = std::max(1, Level_Manager::getIndex() - 1);
+    if (scroll_view && scroll_view->activeSelf() && scroll_content) {
+        const float offset = scroll_content->transform().anchoredPosition().y;
+        top = 1 + static_cast<int>(std::max(0.0f, offset) / kEntryPitch);
+    }
+    // About the middle of the entries in view.
+    return top + 2;
+}
+
+int Select_level::previewRank(int level, int focus) {
+    return std::abs(level - focus);
 }
 
 void Select_level::update() {
@@ -197,7 +216,8 @@ lb::Routine Select_level::initializeCor() {
         item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
 
         // Where levels are streamed the preview is fetched from here on, alone.
-        if (Level_Manager::requestPreview(i) == lb::Resources::Availability::Fetching) {
+        if (Level_Manager::requestPreview(i, previewRank(i, previewFocus())) ==
+            lb::Resources::Availability::Fetching) {
             m_waitingPreviews.push_back(i);
             if (m_waitingPreviews.size() == 1) startRoutine(waitingPreviews_Cor());
         } else {
@@ -220,7 +240,7 @@ lb::Routine Select_level::initializeCor() {
         // Every level is open: the overlay goes, the button stays enabled.
         item->child(6)->setActive(false);
 
-        y -= 170;
+        y -= static_cast<int32_t>(kEntryPitch);
 
         lb::Transform& line = loading_line->transform();
         lb::Vec3 scale = line.localScale();
@@ -251,7 +271,7 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         item->transform().setLocalScale({1.0f, 1.0f, 0.0f});
         item->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(y), -1.0f});
         item->child(6)->setActive(false);
-        y -= 170;
+        y -= static_cast<int32_t>(kEntryPitch);
         return item;
     };
 

@@ -33,6 +33,13 @@ public:
     // double precision with halves to the even neighbour.
     static float loadingPercent(int built, int count);
 
+    // The vertical distance between entries.
+    static constexpr float kEntryPitch = 170.0f;
+    // Where previews are streamed, the entry nearest the middle of the view (or of where the
+    // view will open), and a preview's rank by its distance from it: the nearest come first.
+    int previewFocus() const;
+    static int previewRank(int level, int focus);
+
     // Shows for a few seconds that a level's files could not be fetched.
     void showFetchFailed();
     // The same, on the list that is loaded next (the next level after a win failed).

@@ -44,7 +44,36 @@ std::string ScreenRatioCorrector::logText(float factor) {
 
 void ScreenRatioCorrector::start() {
     lb::Engine& e = lb::engine();
-    if (!isWideScreen(e.screenWidth(), e.screenHeight())) return;
+    shapeWidth = e.screenWidth();
+    shapeHeight = e.screenHeight();
+    for (lb::CanvasScaler* scaler : lb::findObjectsOfType<lb::CanvasScaler>(false))
+        sceneFactors.emplace_back(scaler, scaler->matchWidthOrHeight);
+    correctForScreen();
+}
+
+void ScreenRatioCorrector::update() {
+    const lb::Engine& e = lb::engine();
+    if (e.screenWidth() == shapeWidth && e.screenHeight() == shapeHeight) return;
+    const bool wasWide = isWideScreen(shapeWidth, shapeHeight);
+    shapeWidth = e.screenWidth();
+    shapeHeight = e.screenHeight();
+    // Only a change across 16:9 changes what the correction does.
+    if (wasWide == isWideScreen(shapeWidth, shapeHeight)) return;
+    correctForScreen();
+}
+
+void ScreenRatioCorrector::correctForScreen() {
+    lb::Engine& e = lb::engine();
+    if (!isWideScreen(e.screenWidth(), e.screenHeight())) {
+        // What the scene laid out for a screen like this one; a search under way stops.
+        stopSearch = true;
+        if (corrected)
+            for (auto& [scaler, factor] : sceneFactors)
+                if (scaler) scaler->matchWidthOrHeight = factor;
+        corrected = false;
+        return;
+    }
+    stopSearch = false;
 
     const float stored = e.preferences()
                              ? e.preferences()->getFloat(keys::kCanvasScale, kNoStoredScale)
@@ -53,23 +82,30 @@ void ScreenRatioCorrector::start() {
         canvasScale = stored;
         lb::log(logText(canvasScale));
         correctCanvases();
+        corrected = true;
         return;
     }
     if (canvasScale != 0.0f) {  // found earlier in this run, the store since reset
         correctCanvases();
+        corrected = true;
         return;
     }
-    if (parentCanvas) startRoutine(searchScale_cor());
+    if (parentCanvas && !searching) startRoutine(searchScale_cor());
 }
 
 lb::Routine ScreenRatioCorrector::searchScale_cor() {
+    searching = true;
+    // A search after a turn starts again from the scene's own factor.
+    for (auto& [scaler, factor] : sceneFactors)
+        if (scaler && scaler == parentCanvas) scaler->matchWidthOrHeight = factor;
     // No upper bound: past 1 the layout stops changing and only a contact ends the search.
     while (!stopSearch) {
         lb::CanvasScaler* scaler = parentCanvas.get();
-        if (!scaler) co_return;
+        if (!scaler) break;
         scaler->matchWidthOrHeight += kSearchStep;
         co_await lb::nextFrame();
     }
+    searching = false;
 }
 
 void ScreenRatioCorrector::breakSearch() {
@@ -81,6 +117,7 @@ void ScreenRatioCorrector::breakSearch() {
         prefs->setFloat(keys::kCanvasScale, canvasScale);
     lb::log(logText(canvasScale));
     correctCanvases();
+    corrected = true;
 }
 
 void ScreenRatioCorrector::correctCanvases() {

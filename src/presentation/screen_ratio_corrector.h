@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
@@ -35,8 +37,19 @@ public:
 
 protected:
     void start() override;
+    // A screen that changes shape (a phone turned, a window resized) is corrected again.
+    void update() override;
 
 private:
     lb::Routine searchScale_cor();
+    // The correction for the screen as it is now: the wide screen's factor, or on a screen
+    // that is not wide the scene's own factors back on the canvases.
+    void correctForScreen();
     bool stopSearch = false;
+    bool searching = false;
+    bool corrected = false;  // the canvases carry canvasScale rather than the scene's factors
+    int shapeWidth = 0;
+    int shapeHeight = 0;
+    // Every canvas's factor as the scene gave it, for a screen that is no longer wide.
+    std::vector<std::pair<lb::Ref<lb::CanvasScaler>, float>> sceneFactors;
 };

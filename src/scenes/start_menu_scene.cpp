@@ -254,11 +254,11 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
     layoutRow(row, -390.0f, 300.0f);
 
     // A line at the top when progress is not kept as it should be; taps pass through it.
-    lb::Image* notice = lb::ui::makeImage(root, "message_store", {1600, 110}, {0, 470},
+    lb::Image* notice = lb::ui::makeImage(root, "message_store", {1600, 104}, {0, 484},
                                           {0.25f, 0.1f, 0.08f, 0.9f});
     notice->raycastTarget = false;
     lb::Text* noticeText = makeText(&notice->gameObject(), "text_store", "ui_store_not_saving",
-                                    {1560, 104}, {0, 0}, 38, kWhite);
+                                    {1560, 100}, {0, 0}, 38, kWhite);
     noticeText->wrap = true;
     noticeText->raycastTarget = false;
     notice->gameObject().setActive(false);

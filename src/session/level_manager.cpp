@@ -101,17 +101,24 @@ lb::Resources::Availability Level_Manager::requestLevel(int n, bool retry) {
     return resources->request("levels/" + std::to_string(n), retry);
 }
 
-lb::Resources::Availability Level_Manager::requestPreview(int n) {
+lb::Resources::Availability Level_Manager::requestLevelAhead(int n) {
     const lb::Resources* resources = lb::engine().resources();
     if (!resources) return lb::Resources::Availability::Ready;
-    return resources->request("levels/" + std::to_string(n) + "/preview");
+    return resources->request("levels/" + std::to_string(n), false, lb::Resources::Want::ahead(0));
+}
+
+lb::Resources::Availability Level_Manager::requestPreview(int n, int rank) {
+    const lb::Resources* resources = lb::engine().resources();
+    if (!resources) return lb::Resources::Availability::Ready;
+    return resources->request("levels/" + std::to_string(n) + "/preview", false,
+                              lb::Resources::Want::ahead(rank));
 }
 
 void Level_Manager::unlockNextLevel() {
     if (lb::Preferences* prefs = lb::engine().preferences())
         progress::markReached(*prefs, index + 1);
     // The player is likely to go on: the next level's files come while the stars come in.
-    if (hasNextLevel()) requestLevel(index + 1);
+    if (hasNextLevel()) requestLevelAhead(index + 1);
     if (index + 1 > getCountLevels()) lb::log("game completed!");
 }
 

@@ -34,11 +34,14 @@ public:
     static void setLastMusic(int index) { lastMusic = index; }
     static int getLastMusic() { return lastMusic; }
     static bool hasNextLevel() { return index + 1 <= getCountLevels(); }
-    // Whether level n's folder can be read now; when not, its fetch starts (the browser streams
-    // levels; natively every level is there).
+    // Whether level n's folder can be read now; when not, its fetch starts before anything
+    // else (the browser streams levels; natively every level is there). The player waits.
     static lb::Resources::Availability requestLevel(int n, bool retry = false);
-    // The same for level n's preview picture alone, which the list shows.
-    static lb::Resources::Availability requestPreview(int n);
+    // The same for a level the player may go to next: fetched ahead, among the previews.
+    static lb::Resources::Availability requestLevelAhead(int n);
+    // The same for level n's preview picture alone, which the list shows: fetched ahead, a few
+    // at a time, the lowest `rank` (the nearest to the view) first.
+    static lb::Resources::Availability requestPreview(int n, int rank = 0);
     // Enters the next level at once, or after the last one shows the game-completed panel.
     static void loadNextLevel(lb::Ref<lb::GameObject> background_game_completed);
     // Whole seconds as "MM:SS" (minutes keep growing past 99); -1 gives "--:--".

@@ -17,6 +17,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/texture.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/menu_harness.h"
@@ -226,4 +227,55 @@ TEST_F(LanguagePageTest, EachOptionIsDrawnInItsOwnLanguagesGlyphsOpenOrClosed) {
     EXPECT_EQ(caption->layout().face, lb::fontFaceForLanguage("ja"));
     choose("zh");
     EXPECT_EQ(caption->layout().face, lb::fontFaceForLanguage("zh"));
+}
+
+namespace {
+// A rectangle on the screen, in pixels (origin top-left).
+lb::Rect onScreen(const lb::GameObject& o, int w, int h) {
+    const lb::Transform& t = o.transform();
+    const lb::Rect r = t.localRect();
+    const lb::Vec2 a = lb::Canvas::uiToScreen(t.transformPoint({r.x, r.y, 0}), w, h);
+    const lb::Vec2 b = lb::Canvas::uiToScreen(t.transformPoint({r.x + r.w, r.y + r.h, 0}), w, h);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+}  // namespace
+
+// The open list of ten languages on a phone held sideways (844x390 points at three pixels a
+// point, and the same at one), a desktop and a 4:3 screen: it stays on the screen, scrolling
+// within it, and every row is at least a finger's width tall.
+TEST(LanguageListOnScreens, StaysOnTheScreenWithRowsAFingerCanHit) {
+    struct Shape {
+        int w, h;
+        float pixelsPerPoint;
+    } shapes[] = {{2532, 1170, 3.0f}, {844, 390, 1.0f}, {1920, 1080, 1.0f}, {1280, 960, 1.0f}};
+    for (const Shape& s : shapes) {
+        const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h);
+        MenuHarness h(lb::test::testLinks(), {s.w, s.h});
+        h.app->engine().setPixelsPerPoint(s.pixelsPerPoint);
+        h.boot("start_menu", 60);
+        ASSERT_TRUE(h.app->tap("button_settings")) << where;
+        h.app->stepFrames(70);
+        ASSERT_TRUE(h.app->tap("button_language")) << where;
+        h.app->stepFrames(40);
+        ASSERT_TRUE(h.app->tap("dropdown_language")) << where;
+        h.app->stepFrames(2);
+        lb::GameObject* list = h.find("Dropdown List");
+        ASSERT_NE(list, nullptr) << where;
+        const lb::Rect r = onScreen(*list, s.w, s.h);
+        EXPECT_GE(r.y, -0.5f) << where << ": the list leaves the top";
+        EXPECT_LE(r.y + r.h, s.h + 0.5f) << where << ": the list leaves the bottom";
+        const float finger = lb::Dropdown::kFingerPoints * s.pixelsPerPoint;
+        int rows = 0;
+        for (int i = 0; i < 10; ++i) {
+            const std::string prefix = "Item " + std::to_string(i) + ": ";
+            lb::GameObject* row = nullptr;
+            lb::GameObject* content = list->child(0)->child(0);
+            for (int c = 0; c < content->childCount(); ++c)
+                if (content->child(c)->name().starts_with(prefix)) row = content->child(c);
+            ASSERT_NE(row, nullptr) << where << " row " << i;
+            EXPECT_GE(onScreen(*row, s.w, s.h).h, finger - 0.5f) << where << " row " << i;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 10);
+    }
 }

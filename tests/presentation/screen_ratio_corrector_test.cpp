@@ -212,3 +212,31 @@ TEST_F(ScreenRatioCorrectorTest, AContactStoresTheCurrentFactorEvenWithoutASearc
     EXPECT_EQ(prefs.getFloat(keys::kCanvasScale, -1.0f), 0.5f);
     EXPECT_EQ(match("Canvas_popup"), 0.5f);
 }
+
+TEST_F(ScreenRatioCorrectorTest, AScreenTurnedAcross16By9IsCorrectedAgain) {
+    setup.parentMatch = 0.2f;
+    load(390, 844);
+    step(3);
+    EXPECT_EQ(match("Canvas"), 0.2f) << "upright: nothing happens";
+    engine.setScreenSize(844, 390);
+    step(1);
+    EXPECT_FLOAT_EQ(match("Canvas"), 0.25f) << "turned: the search starts from the scene's factor";
+    step(2);
+    touch();
+    step(3);
+    const float found = ScreenRatioCorrector::canvasScale;
+    EXPECT_GT(found, 0.2f);
+    EXPECT_EQ(match("Canvas_popup"), found);
+
+    engine.setScreenSize(390, 844);
+    step(2);
+    EXPECT_EQ(match("Canvas"), 0.2f) << "upright again: the scene's own factors";
+    EXPECT_EQ(match("Canvas_popup"), 0.5f);
+    engine.setScreenSize(844, 390);
+    step(3);
+    EXPECT_EQ(match("Canvas"), found) << "turned again: the factor found, no second search";
+    EXPECT_EQ(match("Canvas_popup"), found);
+    engine.setScreenSize(900, 390);
+    step(3);
+    EXPECT_EQ(match("Canvas"), found) << "still wide: nothing to do";
+}

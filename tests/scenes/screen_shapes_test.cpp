@@ -201,3 +201,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuShapes,
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);
                          });
+
+// A phone opened upright and then turned: the menu is laid out as if it had started turned.
+TEST_F(MenuShapes, ATurnedScreenIsLaidOutAsOneThatStartedThatWay) {
+    struct Placed {
+        std::string name;
+        lb::Rect rect;
+    };
+    auto layout = [](int w, int h) {
+        std::vector<Placed> out;
+        for (lb::GameObject* c : visibleControls({"icon", "title"}))
+            out.push_back({c->name(), screenRect(*c, w, h)});
+        return out;
+    };
+    std::vector<Placed> started;
+    {
+        MenuHarness h(lb::test::testLinks(), {844, 390});
+        h.boot("start_menu", 120);
+        started = layout(844, 390);
+    }
+    ScreenRatioCorrector::resetRunState();
+    MenuHarness h(lb::test::testLinks(), {390, 844});
+    h.boot("start_menu", 30);
+    h.app->setScreenSize(844, 390);
+    h.app->stepFrames(120);
+    const std::vector<Placed> turned = layout(844, 390);
+    ASSERT_EQ(turned.size(), started.size());
+    for (size_t i = 0; i < turned.size(); ++i) {
+        EXPECT_EQ(turned[i].name, started[i].name);
+        EXPECT_NEAR(turned[i].rect.x, started[i].rect.x, kSlack) << turned[i].name;
+        EXPECT_NEAR(turned[i].rect.y, started[i].rect.y, kSlack) << turned[i].name;
+        EXPECT_NEAR(turned[i].rect.w, started[i].rect.w, kSlack) << turned[i].name;
+        EXPECT_NEAR(turned[i].rect.h, started[i].rect.h, kSlack) << turned[i].name;
+    }
+    expectOnScreenApart(844, 390, "start_menu turned", {"icon", "title"});
+
+    // Upright again, the scene's own factors come back.
+    h.app->setScreenSize(390, 844);
+    h.app->stepFrames(2);
+    for (lb::CanvasScaler* scaler : lb::findObjectsOfType<lb::CanvasScaler>(false))
+        EXPECT_NE(scaler->matchWidthOrHeight, ScreenRatioCorrector::canvasScale);
+}

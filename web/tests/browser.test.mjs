@@ -8,6 +8,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { serveSite } from "../serve.mjs";
@@ -474,6 +475,77 @@ test("on a phone the pinch zooms the picture, not the page, and no page overlay 
   await context.close();
 });
 
+// The game's clock in seconds of game time, read without stepping a frame.
+async function gameTime(page) {
+  return (await drive(page, "frames 0")).time;
+}
+
+test("on a phone the console shows no debug lines and game time stands while the page asks to turn it", async () => {
+  const context = await phoneContext();
+  const { page, logs } = await open(context);
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  await drive(page, "frames 120");
+  // A screen this wide searches its canvas factor and logs the contact and the factor found.
+  const logged = (await drive(page, "log")).log;
+  assert.ok(logged.includes("trigger enter!"), "the debug log lacks the search's lines: " + logged.join("\n"));
+  const echoed = logs.filter((line) => logged.includes(line));
+  assert.deepEqual(echoed, [], "debug lines reached the console");
+
+  // Upright the page covers the game with its prompt: neither its own frames nor stepped ones
+  // pass game time. Sideways again, time goes on.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const before = await gameTime(page);
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 1000)));
+  await drive(page, "frames 30");
+  const upright = await gameTime(page);
+  assert.ok(upright - before < 0.1, `game time ran ${upright - before} s under the prompt`);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await drive(page, "frames 30");
+  assert.ok(await gameTime(page) - upright >= 0.45, "game time stood still after the turn back");
+  await context.close();
+});
+
+test("on a slow link a tapped level's files come before the list's previews", async () => {
+  const context = await phoneContext();
+  // Every level file asked for and settled, in the order the page saw them.
+  const events = [];
+  const levelFile = (r) => {
+    const m = /\/levels\/(\d+)\/([^/?]+)$/.exec(new URL(r.url()).pathname);
+    return m ? { level: Number(m[1]), preview: m[2].startsWith("preview."), file: m[2] } : null;
+  };
+  context.on("request", (r) => { const f = levelFile(r); if (f) events.push({ ...f, what: "asked" }); });
+  context.on("requestfinished", (r) => { const f = levelFile(r); if (f) events.push({ ...f, what: "came" }); });
+  const { page } = await open(context);
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  // A phone's mobile link: 150 ms there and back, 1.6 Mbit/s down.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  await drive(page, "tap button_play");
+  await until(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok);
+  const tapped = events.length;
+  await until(page, "level 1", async () => (await scene(page)) === "level", 6000);
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+  const after = events.slice(tapped);
+  const mine = (e) => e.level === 1 && !e.preview;
+  const lastCame = after.findLastIndex((e) => mine(e) && e.what === "came");
+  assert.ok(lastCame >= 0, "level 1's files never came: " + JSON.stringify(after.slice(0, 20)));
+  const meanwhile = after.slice(0, lastCame).filter((e) => e.preview);
+  const previewsAsked = meanwhile.filter((e) => e.what === "asked").length;
+  const previewsCame = meanwhile.filter((e) => e.what === "came").length;
+  assert.equal(previewsAsked, 0, "previews were asked for while the tapped level was fetched");
+  // Only the few on their way at the tap may still come before it.
+  assert.ok(previewsCame <= 4, `${previewsCame} previews came before the tapped level's files`);
+  await context.close();
+});
+
 // A phone held sideways, as the maker's players mostly are.
 async function phoneContext() {
   return browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
@@ -552,14 +624,19 @@ test("on a phone a level is made from a picked photo, named in the page's field,
   await (await download).saveAs(file);
   assert.match((await download).suggestedFilename(), /\.lookabout$/);
 
-  // Another profile takes it in through the picker.
+  // Another profile takes it in from a link (the page fetches ?level=ADDRESS) and through the
+  // picker: two levels of its own.
   const friend = await phoneContext();
-  const other = await open(friend);
+  await friend.route((url) => url.pathname === "/shared/desk.lookabout", (route) =>
+    route.fulfill({ status: 200, contentType: "application/zip", body: readFileSync(file) }));
+  const other = await open(friend, "?driver=1&lang=en&level=/shared/desk.lookabout");
+  await drive(other.page, "scene select_level");
+  await until(other.page, "the level from the link", async () => isActive(other.page, "made_level_1"));
   await drive(other.page, "scene make_level");
   await drive(other.page, "frames 70");
   await pick(other.page, "maker_open_level", file);
   await until(other.page, "the friend's list", async () =>
-    (await scene(other.page)) === "select_level" && (await isActive(other.page, "made_level_1")));
+    (await scene(other.page)) === "select_level" && (await isActive(other.page, "made_level_2")));
   await friend.close();
   await context.close();
   assert.ok(!logs.some((l) => l.startsWith("pageerror")), logs.join("\n"));

@@ -86,6 +86,10 @@ public:
         m_screenWidth = w;
         m_screenHeight = h;
     }
+    // Screen pixels to a point, the size a page's CSS pixel has (a phone's screen has three):
+    // what a finger's width is counted in.
+    float pixelsPerPoint() const { return m_pixelsPerPoint; }
+    void setPixelsPerPoint(float pixels) { m_pixelsPerPoint = pixels > 0.0f ? pixels : 1.0f; }
     void quit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
     // A page has nothing to quit: the browser's loop forgets the request once it has answered.
@@ -112,6 +116,7 @@ private:
     int m_targetFrameRate = 60;
     int m_screenWidth = 1920;
     int m_screenHeight = 1080;
+    float m_pixelsPerPoint = 1.0f;
     bool m_quitRequested = false;
     Preferences* m_preferences = nullptr;
     Resources* m_resources = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
+#include "platform/storage/fetch_queue.h"
 
 namespace lb {
 
@@ -71,6 +72,16 @@ Resources::Resources(std::filesystem::path root) : m_root(std::move(root)) {
     m_rootPrefix = m_root.string();
     if (m_rootPrefix.empty()) m_rootPrefix = ".";
     if (m_rootPrefix.back() != '/') m_rootPrefix += '/';
+}
+
+void Resources::setFetcher(Fetcher fetcher) {
+    m_queue = fetcher ? std::make_shared<FetchQueue>(std::move(fetcher)) : nullptr;
+}
+
+Resources::Availability Resources::request(const std::string& folder, bool retry,
+                                           Want want) const {
+    return m_queue ? m_queue->request(folder, retry, want.waited, want.rank)
+                   : Availability::Ready;
 }
 
 std::optional<std::filesystem::path> Resources::find(std::string_view path, Kind kind) const {

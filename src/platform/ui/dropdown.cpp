@@ -2,6 +2,7 @@
 #include "platform/ui/dropdown.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/lifecycle.h"
@@ -115,8 +116,13 @@ void Dropdown::show() {
             if (self) self->hide();
         });
 
+        // Rows a finger can hit: at least a finger's width on the screen, whatever the canvas's
+        // scale (on a phone the canvas's units are a third of a point).
+        const float pixelsPerUnit = std::max(1e-4f, std::abs(transform().lossyScale().y));
+        const float rowHeight =
+            std::max(itemHeight, kFingerPoints * engine().pixelsPerPoint() / pixelsPerUnit);
         const int count = static_cast<int>(m_options.size());
-        const float contentHeight = itemHeight * static_cast<float>(count);
+        const float contentHeight = rowHeight * static_cast<float>(count);
         list = createObject("Dropdown List", &gameObject());
         RectData& lr = list->transform().makeRect();
         lr.anchorMin = {0, 0};
@@ -131,19 +137,29 @@ void Dropdown::show() {
             lr = *tmpl->transform().rectData();
             lr.sizeDelta.y = std::min(listHeight, contentHeight);
         }
-        // Where the screen ends below the dropdown, the list opens upwards instead.
+        // Where the screen ends below the dropdown, the list opens upwards instead, on the side
+        // with more room; either way it is cut to the screen and scrolls within it.
         {
             const Transform& t = transform();
             const Rect own = t.localRect();
             const float bottom = t.transformPoint({own.x, own.y, 0}).y;
-            const float height = lr.sizeDelta.y * t.lossyScale().y;
-            const float screenBottom = -0.5f * static_cast<float>(engine().screenHeight());
-            if (bottom - height - 4.0f * t.lossyScale().y < screenBottom) {
+            const float top = t.transformPoint({own.x, own.y + own.h, 0}).y;
+            const float gap = 4.0f * pixelsPerUnit;
+            const float screenHalf = 0.5f * static_cast<float>(engine().screenHeight());
+            const float below = (bottom - gap) - (-screenHalf);
+            const float above = screenHalf - (top + gap);
+            const float height = lr.sizeDelta.y * pixelsPerUnit;
+            float room = below;
+            if (height > below && above > below) {
                 lr.anchorMin = {0, 1};
                 lr.anchorMax = {1, 1};
                 lr.pivot = {0.5f, 0.0f};
                 lr.anchoredPosition = {0, 4};
+                room = above;
             }
+            // Whole rows, and at least one, so the last row shown is not cut in half.
+            const float rows = std::max(1.0f, std::floor(std::max(0.0f, room) / pixelsPerUnit / rowHeight));
+            lr.sizeDelta.y = std::min(lr.sizeDelta.y, rows * rowHeight);
         }
         auto* lc = list->addComponent<Canvas>();
         lc->overrideSorting = true;
@@ -157,7 +173,7 @@ void Dropdown::show() {
         viewport->addComponent<RectMask>();
         // The chosen option in view, as near the top as the list allows.
         const float viewHeight = lr.sizeDelta.y;
-        const float scrollTo = std::clamp(itemHeight * static_cast<float>(m_value), 0.0f,
+        const float scrollTo = std::clamp(rowHeight * static_cast<float>(m_value), 0.0f,
                                           std::max(0.0f, contentHeight - viewHeight));
         GameObject* content = createObject("Content", viewport);
         ui::hangFromTop(*content, contentHeight, scrollTo);
@@ -167,7 +183,7 @@ void Dropdown::show() {
         for (int i = 0; i < count; ++i) {
             const OptionData& opt = m_options[static_cast<size_t>(i)];
             GameObject* item = createObject("Item " + std::to_string(i) + ": " + opt.text, content);
-            ui::hangFromTop(*item, itemHeight, -itemHeight * static_cast<float>(i));
+            ui::hangFromTop(*item, rowHeight, -rowHeight * static_cast<float>(i));
             auto* bg = item->addComponent<Image>();
             bg->setColor(i == m_value ? selectedItemColor : listColor);
             auto* button = item->addComponent<Button>();
@@ -181,7 +197,7 @@ void Dropdown::show() {
             // the default anchors, which would lift the label half a row above its own row.
             GameObject* label = createObject("Item Label", item);
             label->transform().stretchToParent();
-            label->transform().setSizeDelta({-itemHeight * 0.6f, 0});
+            label->transform().setSizeDelta({-rowHeight * 0.6f, 0});
             auto* text = label->addComponent<Text>();
             text->setText(opt.text);
             text->lang = opt.lang;

@@ -37,6 +37,8 @@ public:
 
     // The text that shows the chosen option.
     Ref<Text> captionText;
+    // A finger's width in points (CSS pixels): no row of the open list is shorter on screen.
+    static constexpr float kFingerPoints = 44.0f;
     // Look of the open list.
     float itemHeight = 80.0f;
     int itemFontSize = 40;

@@ -183,11 +183,16 @@ void SdlApp::pollEvents() {
     }
     m_windowState.track(m_window, SDL_GetTicks64());
     // In the background the game stands still, as on a phone.
-    m_engine.setGameTimeStopped(m_hidden || m_unfocused);
+    m_engine.setGameTimeStopped(m_hidden || m_unfocused || m_covered);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     if (w > 0 && h > 0 && (w != m_engine.screenWidth() || h != m_engine.screenHeight()))
         m_engine.setScreenSize(w, h);
+    // A high-density screen (a phone's, or a page at its device's pixel ratio) draws more
+    // pixels than the window has points.
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(m_window, &pw, &ph);
+    if (pw > 0 && w > 0) m_engine.setPixelsPerPoint(static_cast<float>(w) / static_cast<float>(pw));
 }
 
 bool SdlApp::runFrame() {

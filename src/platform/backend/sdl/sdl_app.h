@@ -55,6 +55,10 @@ public:
     // One frame of exactly `dt` game time and no cap, for a driver stepping the game itself.
     void stepFrame(float dt);
 
+    // Something of the host lies over the whole game (the page's prompt to turn the phone):
+    // game time stands still meanwhile, as in the background.
+    void setCovered(bool covered) { m_covered = covered; }
+
     InputSystem& input() { return m_systems->input(); }
     SDL_Renderer* renderer() { return m_renderer; }
 
@@ -67,6 +71,7 @@ private:
     uint64_t m_lastCounter = 0;
     bool m_hidden = false;
     bool m_unfocused = false;
+    bool m_covered = false;
     // Video was started and stopped again: SDL offered only a driver that shows nothing.
     bool m_noDisplay = false;
     WindowState m_windowState;

@@ -73,7 +73,10 @@ void fetchLater(const Resources& resources, const std::string& languageCode) {
         if (arrived) FontStack::shared().reopenFaces();
     }
     while (g_nextBackground < std::size(kBackground)) {
-        if (resources.request(kBackground[g_nextBackground]) == Resources::Availability::Fetching)
+        // Fetched ahead, after anything the player waits for (a tapped level, the previews).
+        const auto want = Resources::Want::ahead(1000 + static_cast<int>(g_nextBackground));
+        if (resources.request(kBackground[g_nextBackground], false, want) ==
+            Resources::Availability::Fetching)
             break;
         ++g_nextBackground;
     }
