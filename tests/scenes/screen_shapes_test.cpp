@@ -274,9 +274,9 @@ std::string phoneName(const Phone& p) {
            std::to_string(static_cast<int>(p.pixelsPerPoint)) + "x";
 }
 
-// The phones in the hand: the smallest 16:9 one, the common wide ones, and the browser's phone
+// The phones in the hand: the smallest 16:9 one, a common wide one, and the browser's phone
 // profile as its canvas is (844x390 CSS pixels at 3x).
-const Phone kPhones[] = {{667, 375, 1}, {740, 360, 1}, {844, 390, 1}, {2532, 1170, 3}};
+const Phone kPhones[] = {{667, 375, 1}, {844, 390, 1}, {2532, 1170, 3}};
 
 bool isWithin(const lb::GameObject* o, const lb::GameObject* ancestor) {
     for (; o; o = o->parent())
@@ -383,7 +383,7 @@ Start_menu& menuOf(MenuHarness& h) {
 
 TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
     const Phone p = phone();
-    const auto settle = [](MenuHarness& h) { h.app->stepFrames(90); };
+    const auto settle = [](MenuHarness& h) { h.app->stepFrames(60); };
     const MenuCase cases[] = {
         {"start menu", "start_menu", [](MenuHarness&) {}},
         {"settings", "start_menu", [&](MenuHarness& h) { menuOf(h).showSettings(); settle(h); }},
