@@ -125,7 +125,48 @@ fs::path shotPath(const std::string& scene, Shape s) {
     return dir / (scene + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png");
 }
 
-class MenuShapes : public ::testing::TestWithParam<Shape> {
+// Level 1 of the generated pack on a screen of this size, played until its items show.
+class PlayingLevel {
+public:
+    PlayingLevel(const fs::path& pack, Shape shape, float pixelsPerPoint = 1.0f)
+        : resources(pack), app({shape.w, shape.h}) {
+        localization.loadFolder(pack / "text");
+        app.engine().setPixelsPerPoint(pixelsPerPoint);
+        app.engine().setResources(&resources);
+        app.engine().setPreferences(&preferences);
+        app.engine().setLocalization(&localization);
+        app.registerScenes(registerLevelScene);
+        app.registerScene("select_level", [](lb::Scene&) {});
+        Level_Manager::setIndex(1);
+        if (!app.loadScene("level")) return;
+        level = app.find("GameManager")->getComponent<Level>();
+        for (int i = 0; i < 400 && level->isPaused(); ++i) app.stepFrames(1);
+        app.stepFrames(40);
+    }
+    ~PlayingLevel() { app.engine().scenes().unloadAll(); }
+    bool playing() const { return level && !level->isPaused(); }
+    // Finds all twelve items and lets the win panel settle.
+    void win() {
+        for (int find = 0; find < 12; ++find) {
+            const auto items = lb::test::activeHiddenItems(app);
+            ASSERT_FALSE(items.empty()) << "find " << find;
+            ASSERT_TRUE(app.tap(items.front()->name()));
+            app.stepFrames(20);
+        }
+        ASSERT_TRUE(app.isActive("background_win"));
+        app.stepFrames(140);
+    }
+
+    lb::Resources resources;
+    lb::Preferences preferences;
+    lb::Localization localization;
+    lb::HeadlessApp app;
+    Level* level = nullptr;
+};
+
+// Every case starts as a new run of the game would.
+template <class Param>
+class FreshRun : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         lb::Log::setEcho(false);
@@ -137,6 +178,7 @@ protected:
         Level_Manager::resetRunState();
     }
 };
+class MenuShapes : public FreshRun<Shape> {};
 class LevelShapes : public MenuShapes {};
 
 }  // namespace
@@ -168,38 +210,15 @@ TEST_P(LevelShapes, ControlsAndItemsFitAndPicturesAreTaken) {
     const Shape shape = GetParam();
     const fs::path pack = lb::test::generatedPack();
     if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
-    lb::Resources resources(pack);
-    lb::Preferences preferences;
-    lb::Localization localization;
-    localization.loadFolder(pack / "text");
-    lb::HeadlessApp app({shape.w, shape.h});
-    app.engine().setResources(&resources);
-    app.engine().setPreferences(&preferences);
-    app.engine().setLocalization(&localization);
-    app.registerScenes(registerLevelScene);
-    app.registerScene("select_level", [](lb::Scene&) {});
-    Level_Manager::setIndex(1);
-    ASSERT_TRUE(app.loadScene("level"));
-
-    Level* level = app.find("GameManager")->getComponent<Level>();
-    for (int i = 0; i < 400 && level->isPaused(); ++i) app.stepFrames(1);
-    ASSERT_FALSE(level->isPaused());
-    app.stepFrames(40);
+    PlayingLevel play(pack, shape);
+    ASSERT_TRUE(play.playing());
     expectOnScreenApart(shape.w, shape.h, "level",
                         {"background_level", "panel", "timer_game", "countHints_text"});
-    EXPECT_TRUE(app.screenshot(shotPath("level", shape).string()));
+    EXPECT_TRUE(play.app.screenshot(shotPath("level", shape).string()));
 
-    for (int find = 0; find < 12; ++find) {
-        const auto items = lb::test::activeHiddenItems(app);
-        ASSERT_FALSE(items.empty()) << "find " << find;
-        ASSERT_TRUE(app.tap(items.front()->name()));
-        app.stepFrames(20);
-    }
-    ASSERT_TRUE(app.isActive("background_win"));
-    app.stepFrames(140);
+    play.win();
     expectOnScreenApart(shape.w, shape.h, "level won", {"background_win"});
-    EXPECT_TRUE(app.screenshot(shotPath("level_win", shape).string()));
-    app.engine().scenes().unloadAll();
+    EXPECT_TRUE(play.app.screenshot(shotPath("level_win", shape).string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LevelShapes,
@@ -354,17 +373,8 @@ void expectFingerSized(const Phone& p, const std::string& where) {
         }
 }
 
-class FingerSizes : public ::testing::TestWithParam<int> {
+class FingerSizes : public FreshRun<int> {
 protected:
-    void SetUp() override {
-        lb::Log::setEcho(false);
-        ScreenRatioCorrector::resetRunState();
-        Level_Manager::resetRunState();
-    }
-    void TearDown() override {
-        ScreenRatioCorrector::resetRunState();
-        Level_Manager::resetRunState();
-    }
     Phone phone() const { return kPhones[static_cast<size_t>(GetParam())]; }
 };
 
@@ -487,23 +497,9 @@ TEST_P(FingerSizes, TheLevelsControlsTakeAFingerAndCoverNoItem) {
     const Phone p = phone();
     const fs::path pack = lb::test::generatedPack();
     if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
-    lb::Resources resources(pack);
-    lb::Preferences preferences;
-    lb::Localization localization;
-    localization.loadFolder(pack / "text");
-    lb::HeadlessApp app({p.w, p.h});
-    app.engine().setPixelsPerPoint(p.pixelsPerPoint);
-    app.engine().setResources(&resources);
-    app.engine().setPreferences(&preferences);
-    app.engine().setLocalization(&localization);
-    app.registerScenes(registerLevelScene);
-    app.registerScene("select_level", [](lb::Scene&) {});
-    Level_Manager::setIndex(1);
-    ASSERT_TRUE(app.loadScene("level"));
-    Level* level = app.find("GameManager")->getComponent<Level>();
-    for (int i = 0; i < 400 && level->isPaused(); ++i) app.stepFrames(1);
-    ASSERT_FALSE(level->isPaused());
-    app.stepFrames(40);
+    PlayingLevel play(pack, {p.w, p.h}, p.pixelsPerPoint);
+    ASSERT_TRUE(play.playing());
+    lb::HeadlessApp& app = play.app;
     expectFingerSized(p, "level");
     if (p.pixelsPerPoint == 1.0f) {
         EXPECT_TRUE(app.screenshot(shotPath("level_phone", {p.w, p.h}).string()));
@@ -533,22 +529,14 @@ TEST_P(FingerSizes, TheLevelsControlsTakeAFingerAndCoverNoItem) {
     if (p.pixelsPerPoint == 1.0f) {
         EXPECT_TRUE(app.screenshot(shotPath("level_paused_phone", {p.w, p.h}).string()));
     }
-    level->button_back();
+    play.level->button_back();
     app.stepFrames(30);
     expectFingerSized(p, "leave question");
-    level->button_exit_no();
+    play.level->button_exit_no();
     app.stepFrames(30);
 
-    for (int find = 0; find < 12; ++find) {
-        const auto items = lb::test::activeHiddenItems(app);
-        ASSERT_FALSE(items.empty()) << "find " << find;
-        ASSERT_TRUE(app.tap(items.front()->name()));
-        app.stepFrames(20);
-    }
-    ASSERT_TRUE(app.isActive("background_win"));
-    app.stepFrames(140);
+    play.win();
     expectFingerSized(p, "level won");
-    app.engine().scenes().unloadAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, FingerSizes,
