@@ -95,15 +95,20 @@ async function load(url, waitFirstFrame) {
   await cdp.send("Profiler.start");
   await page.goto(url, { waitUntil: waitFirstFrame ? "commit" : "load", timeout: 180000 });
   let firstFrame = 0;
+  let bytes = 0;
   if (waitFirstFrame) {
     await page.waitForFunction(() => window.lookaboutFirstFrame, null, { timeout: 180000, polling: 100 });
     firstFrame = await page.evaluate(() => window.lookaboutFirstFrame);
+    // What crossed the wire for the requests begun before the first frame (headers too).
+    bytes = await page.evaluate((at) => performance.getEntriesByType("navigation")
+      .concat(performance.getEntriesByType("resource").filter((r) => r.startTime < at))
+      .reduce((sum, r) => sum + r.transferSize, 0), firstFrame);
   }
   await page.waitForTimeout(after);
   const { profile } = await cdp.send("Profiler.stop");
   const trace = JSON.parse((await browser.stopTracing()).toString());
   await context.close();
-  return { trace, profile, firstFrame };
+  return { trace, profile, firstFrame, bytes };
 }
 
 function longTasks({ trace, profile }) {
@@ -144,7 +149,8 @@ try {
     console.log(JSON.stringify({
       date: new Date().toISOString(), machine: `${os.cpus().length}x ${os.cpus()[0].model}`,
       load: os.loadavg().map((l) => l.toFixed(1)).join(" "), run, throttle: "4x CPU" + (throttleNetwork ? ", 150 ms, 1.6 Mbit/s" : ""),
-      first_frame_ms: Math.round(result.firstFrame), long_tasks: tasks.length,
+      first_frame_ms: Math.round(result.firstFrame), first_download_MiB: +(result.bytes / 1048576).toFixed(3),
+      long_tasks: tasks.length,
       longest_ms: Math.max(0, ...tasks.map((t) => t.ms)), blocking_ms: blocking(tasks),
       floor_longest_ms: floorLongest,
     }));
