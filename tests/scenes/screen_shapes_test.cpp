@@ -1,6 +1,7 @@
 // Every scene on screens of four shapes: wide screens search their factor (once per run of
 // the store), and in every shape the controls lie on the screen without overlapping. Pictures
 // of each go to <build>/screenshots/shapes/ for a person to look at.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/render/photo.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "platform/system/page_files.h"
@@ -35,9 +37,11 @@
 #include "presentation/screen_ratio_corrector.h"
 #include "scenes/level_scene.h"
 #include "scenes/make_level_scene.h"
+#include "session/made_levels.h"
 #include "session/level_manager.h"
 #include "support/level_fixture.h"
 #include "support/menu_harness.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using lb::test::MenuHarness;
@@ -431,6 +435,14 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
              h.finishList();
              h.app->stepFrames(60);
          }},
+        {"my levels in the list", "select_level",
+         [](MenuHarness& h) {
+             h.finishList();
+             // Made levels come after the pack's: the end of the list.
+             h.component<lb::ScrollView>("scroll_view")->setVerticalNormalizedPosition(0.0f);
+             h.app->stepFrames(30);
+             EXPECT_TRUE(h.app->isActive("share"));
+         }},
         {"another tab", "another_tab", [](MenuHarness& h) { h.app->stepFrames(60); }},
         {"maker", "make_level", [](MenuHarness& h) { h.app->stepFrames(60); }},
         {"maker marking", "make_level",
@@ -445,6 +457,17 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
     };
     // The maker offers the device's picker where the page has one (the browser).
     lb::PageFiles::get().choose = [](const std::string&) {};
+    // A level of the player's own, for the list's share button.
+    lb::test::TempFolder made;
+    made::Store::setFolder(made.path());
+    made::MadeLevel mine;
+    mine.title = "Desk";
+    for (int row : {250, -250})
+        for (int col = -400; col <= 600; col += 200)
+            mine.boxes.push_back({col, row, 100, 100, "thing " + std::to_string(mine.boxes.size())});
+    lb::SurfacePtr picture(
+        SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(made::Store::save(mine, *picture));
     for (const MenuCase& c : cases) {
         if (std::string(c.where) == "maker marking" && lb::test::generatedPack().empty()) continue;
         ScreenRatioCorrector::resetRunState();
@@ -461,6 +484,7 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
         }
     }
     lb::PageFiles::get().choose = nullptr;
+    made::Store::setFolder({});
 }
 
 namespace {
