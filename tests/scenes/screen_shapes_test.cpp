@@ -561,6 +561,29 @@ TEST_P(FingerSizes, TheLevelsControlsTakeAFingerAndCoverNoItem) {
 
     play.win();
     expectFingerSized(p, "level won");
+    // Won at the last level: the game's end, as the win's next button reaches it.
+    Level_Manager::setIndex(Level_Manager::getCountLevels());
+    Level_Manager::loadNextLevel(play.level->background_game_completed);
+    app.stepFrames(60);
+    ASSERT_TRUE(app.isActive("background_game_completed"));
+    expectFingerSized(p, "game completed");
+}
+
+// Time up on a phone: the lose panel's buttons take a finger too.
+TEST_P(FingerSizes, TheTimeUpPanelsButtonsTakeAFinger) {
+    const Phone p = phone();
+    const fs::path pack = lb::test::generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
+    PlayingLevel play(pack, {p.w, p.h}, p.pixelsPerPoint);
+    ASSERT_TRUE(play.playing());
+    // One step past any level's time.
+    const float normal = play.app.deltaTime();
+    play.app.setDeltaTime(200000.5f);
+    play.app.stepFrames(1);
+    play.app.setDeltaTime(normal);
+    ASSERT_TRUE(play.app.isActive("background_lose"));
+    play.app.stepFrames(90);
+    expectFingerSized(p, "time up");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, FingerSizes,
