@@ -430,14 +430,11 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
         {"rating question", "start_menu", [&](MenuHarness& h) { h.app->pressBack(); settle(h); }},
         {"beta invitation", "start_menu",
          [&](MenuHarness& h) { menuOf(h).btn_betaTest(); settle(h); }},
-        {"level list", "select_level",
-         [](MenuHarness& h) {
+        {"the list's end with my levels", "select_level",
+         [&](MenuHarness& h) {
              h.finishList();
              h.app->stepFrames(60);
-         }},
-        {"my levels in the list", "select_level",
-         [](MenuHarness& h) {
-             h.finishList();
+             expectFingerSized(p, "the list's start");
              // Made levels come after the pack's: the end of the list.
              h.component<lb::ScrollView>("scroll_view")->setVerticalNormalizedPosition(0.0f);
              h.app->stepFrames(30);
