@@ -2,6 +2,7 @@
 // another tab, and "play here".
 #include "scenes/another_tab_scene.h"
 
+#include "content/art_names.h"
 #include "menus/another_tab.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
-#include "scenes/art_names.h"
 #include "scenes/menu_scene_parts.h"
 #include "scenes/presentation_parts.h"
 
