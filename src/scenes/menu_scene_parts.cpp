@@ -9,6 +9,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/finger_size.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -26,6 +28,16 @@ lb::GameObject* addMenuMusic() {
     source->setVolume(0.8f);
     music->addComponent<AudioIntroController>();
     return music;
+}
+
+MenuCanvas makeMenuCanvas() {
+    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
+    lb::GameObject* root = &canvas->gameObject();
+    lb::Image* background =
+        lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
+                          lb::Sprite::fromResources(art_names::kMenuBackground));
+    background->transform().stretchToParent();
+    return {canvas, root, background};
 }
 
 ScreenFader* addRevealingFader(lb::GameObject& object) {
@@ -59,6 +71,8 @@ lb::Button* makeButton(lb::GameObject* parent, const std::string& name, const st
     caption->setColor({1.0f, 1.0f, 1.0f, 1.0f});
     caption->effect = lb::TextEffect::Shadow;
     localize(*caption, term);
+    // On a phone every button is at least a finger's size, grown about its centre.
+    lb::fingerSized(button->gameObject());
     return button;
 }
 
