@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "content/level_file.h"
 #include "level/item.h"
 #include "level/level.h"
-#include "level/level_file.h"
 #include "menus/make_level.h"
 #include "menus/start_menu.h"
 #include "platform/backend/headless/headless_app.h"
