@@ -141,6 +141,10 @@ def main():
     named.update({request: entries[0][1] for request, entries in groups.items()
                   if request.startswith("fonts/")})
     page = page.replace('"__LOOKABOUT_FILES__"', json.dumps(named, separators=(",", ":")))
+    # The loading bar counts the wasm's and the data's bytes against these.
+    sizes = {name: os.path.getsize(os.path.join(args.linked, name))
+             for name in ("lookabout.wasm", "lookabout.data")}
+    page = page.replace('"__LOOKABOUT_SIZES__"', json.dumps(sizes, separators=(",", ":")))
     page = page.replace("__LOOKABOUT_VERSION__", version)
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
