@@ -12,7 +12,7 @@
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import path from "node:path";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { serveSite } from "../../web/serve.mjs";
 
 const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
 

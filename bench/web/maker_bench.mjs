@@ -7,7 +7,7 @@
 import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { serveSite } from "../../web/serve.mjs";
 
 const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
 const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;

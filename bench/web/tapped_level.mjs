@@ -7,7 +7,7 @@
 //   node bench/web/tapped_level.mjs   (LOOKABOUT_SITE, LOOKABOUT_WEB_PORT as for the tests;
 //                                     CPU_SLOWDOWN=1 for an unthrottled CPU)
 import { createRequire } from "node:module";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { serveSite } from "../../web/serve.mjs";
 
 const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
 const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
