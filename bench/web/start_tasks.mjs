@@ -9,23 +9,14 @@
 //
 // --after: how long after the first frame the start still counts (default 3000 ms: the menu's
 // reveal, the background fetches it starts). Prints one JSON line per run and the long tasks.
-import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
-import { serveSite } from "../../web/serve.mjs";
+import { args, chromium, option, serveSite, site } from "./bench_page.mjs";
 
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
-
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const runs = Number(option("--runs", 1));
 const after = Number(option("--after", 3000));
 const traceFile = option("--trace", "");
 const throttleNetwork = !args.includes("--no-network");
-const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8094);
 const origin = `http://127.0.0.1:${port}`;
 const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
