@@ -17,6 +17,7 @@
 #include "platform/backend/web/web_files.h"
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_later.h"
+#include "platform/backend/web/web_offline.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -187,6 +188,7 @@ void start() {
     // Level folders are not in the first download: they come when asked for.
     g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
     lb::web::usePageFonts(g_game->services.resources(), kDataDir);
+    lb::web::installOfflineLevels();
     // Copies moved aside while the store was opened are kept too.
     lb::web::saveNewLastingFiles();
     lb::web::setLastingHooks({mergeStore,

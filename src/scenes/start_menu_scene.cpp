@@ -26,6 +26,7 @@
 #include "scenes/art_names.h"
 #include "scenes/menu_panel_animation.h"
 #include "scenes/menu_scene_parts.h"
+#include "scenes/offline_play_row.h"
 #include "scenes/presentation_parts.h"
 
 namespace {
@@ -161,6 +162,8 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
     makeText(header, "title", "ui_settings", {900, 100}, {0, 330}, 64, kInk);
     bind(makeButton(header, "button_settings_close", "ui_close", kSmallButton, {0, -320}), menu,
          &Start_menu::closeSettings);
+    // Playing offline, where there is something to keep for it (the browser).
+    offline_row::addToSettings(settings, header);
 
     bind(makeButton(settings, "button_language", "ui_language", {560, 110}, {0, -50}), menu,
          &Start_menu::showSelectLanguage);
