@@ -44,6 +44,8 @@ mergeInto(LibraryManager.library, {
         if (answer.type !== 'kept') return;
         var state = answer.state;
         if (state === 'keeping' && LBOffline.stopping) return;
+        // A count asked before keeping began, answered after: keeping goes on.
+        if (state === 'idle' && LBOffline.wanted) state = 'keeping';
         if (state !== 'keeping') LBOffline.stopping = false;
         if (state === 'more') {
           if (LBOffline.wanted) {

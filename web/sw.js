@@ -161,7 +161,8 @@ async function keptLevels() {
 }
 
 async function tellPages(what) {
-  for (const client of await self.clients.matchAll({ type: "window" })) client.postMessage(what);
+  // Pages not yet under this worker (the visit that installed it) are told too.
+  for (const client of await self.clients.matchAll({ type: "window", includeUncontrolled: true })) client.postMessage(what);
 }
 
 // A worker's event may run for a few minutes at most: keeping all goes on in slices, and the
