@@ -32,7 +32,8 @@ OfflinePlay::Shown OfflinePlay::shownFor(const lb::OfflineLevels& s) {
         shown.line = "ui_offline_unavailable";
         return shown;
     }
-    if (s.state == State::Unknown) {
+    // No listing of the levels yet (the worker could not read it): asked again at the next open.
+    if (s.state == State::Unknown || s.total <= 0) {
         shown.line = "ui_offline_counting";
         return shown;
     }
