@@ -7,13 +7,15 @@ drive_start() {
 }
 
 # ask COMMAND: sends one command and puts the answer in $answer; fails on an error answer or
-# when the game stops answering.
+# when the game stops answering. With $DRIVE_ANSWERS set, each command and its answer are
+# appended to that file as one line.
 ask() {
     printf '%s\n' "$1" >&"${GAME[1]}"
     if ! IFS= read -r -t 120 answer <&"${GAME[0]}"; then
         echo "driver: no answer to '$1'" >&2
         return 1
     fi
+    if [ -n "${DRIVE_ANSWERS:-}" ]; then printf '%s\t%s\n' "$1" "$answer" >>"$DRIVE_ANSWERS"; fi
     if [[ $answer == '{"error"'* ]]; then
         echo "driver: '$1' answered $answer" >&2
         return 1

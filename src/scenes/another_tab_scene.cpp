@@ -7,11 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_factory.h"
-#include "scenes/art_names.h"
 #include "scenes/menu_scene_parts.h"
 #include "scenes/presentation_parts.h"
 
@@ -22,12 +18,8 @@ void buildScene(lb::Scene&) {
     Another_tab* another = manager->addComponent<Another_tab>();
     menu_parts::addRevealingFader(*manager);
 
-    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
-    lb::GameObject* root = &canvas->gameObject();
-    lb::Image* background =
-        lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
-                          lb::Sprite::fromResources(art_names::kMenuBackground));
-    background->transform().stretchToParent();
+    const menu_parts::MenuCanvas menu = menu_parts::makeMenuCanvas();
+    lb::GameObject* root = menu.root;
 
     lb::GameObject* panel = menu_parts::makePanel(root, "panel", {1200, 600});
     lb::Text* text = menu_parts::makeText(panel, "text_another_tab", "ui_open_in_another_tab",
@@ -40,7 +32,7 @@ void buildScene(lb::Scene&) {
     });
     another->play_here = here;
 
-    presentation_parts::addScreenRatioCorrection(*canvas);
+    presentation_parts::addScreenRatioCorrection(*menu.canvas);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -26,6 +27,16 @@ lb::GameObject* addMenuMusic() {
     source->setVolume(0.8f);
     music->addComponent<AudioIntroController>();
     return music;
+}
+
+MenuCanvas makeMenuCanvas() {
+    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
+    lb::GameObject* root = &canvas->gameObject();
+    lb::Image* background =
+        lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
+                          lb::Sprite::fromResources(art_names::kMenuBackground));
+    background->transform().stretchToParent();
+    return {canvas, root, background};
 }
 
 ScreenFader* addRevealingFader(lb::GameObject& object) {

@@ -1,5 +1,5 @@
-// Pieces both menu scenes are built from: the kept menu music object, the fader object, and
-// localised captions.
+// Pieces the menu scenes are built from: the kept menu music object, the canvas with its
+// background, the fader object, and localised captions.
 #pragma once
 
 #include <string>
@@ -8,7 +8,9 @@
 
 namespace lb {
 class Button;
+class Canvas;
 class GameObject;
+class Image;
 class Text;
 }  // namespace lb
 
@@ -19,6 +21,14 @@ namespace menu_parts {
 // The menu music object "AudioIntroController" with its looping clip. A copy made by a later
 // scene removes itself, so every lookup reaches the one that kept playing.
 lb::GameObject* addMenuMusic();
+// The menus' canvas, following the screen's width (the ratio corrector takes over on wide
+// screens), with the menu background stretched over it as its first child.
+struct MenuCanvas {
+    lb::Canvas* canvas;
+    lb::GameObject* root;  // the canvas's object, parent of the scene's UI
+    lb::Image* background;
+};
+MenuCanvas makeMenuCanvas();
 // A ScreenFader revealing the scene (state Out) on `object`.
 ScreenFader* addRevealingFader(lb::GameObject& object);
 // Makes the text show a term in the current language and follow every change.

@@ -105,14 +105,9 @@ void buildScene(lb::Scene&) {
 
     // Following the width keeps the list's full width on 4:3 screens; on screens wider than
     // 16:9 the ratio corrector raises the factor until the title and the list fit in height.
-    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
-    lb::GameObject* root = &canvas->gameObject();
-
-    lb::Image* background =
-        lb::ui::makeImage(root, "background", {0, 0}, {}, {1, 1, 1, 1},
-                          lb::Sprite::fromResources(art_names::kMenuBackground));
-    background->transform().stretchToParent();
-    background->raycastTarget = false;
+    const menu_parts::MenuCanvas menu = menu_parts::makeMenuCanvas();
+    lb::GameObject* root = menu.root;
+    menu.background->raycastTarget = false;
 
     lb::Text* title =
         menu_parts::makeText(root, "title", "ui_levels", {1600, 100}, {0, 475}, 68, {1, 1, 1, 1});
@@ -170,7 +165,7 @@ void buildScene(lb::Scene&) {
     bar2->setActive(false);
     scroll->gameObject().setActive(false);
 
-    presentation_parts::addScreenRatioCorrection(*canvas);
+    presentation_parts::addScreenRatioCorrection(*menu.canvas);
 }
 
 }  // namespace

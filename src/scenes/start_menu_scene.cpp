@@ -197,13 +197,9 @@ void buildScene(lb::Scene&, const ExternalLinks& links) {
 
     // Following the width keeps the whole row of buttons on 4:3 screens; on screens wider
     // than 16:9 the ratio corrector raises the factor until the height fits as well.
-    lb::Canvas* canvas = lb::ui::makeCanvas("Canvas", 0, 0.0f);
-    lb::GameObject* root = &canvas->gameObject();
-
-    lb::Image* background =
-        lb::ui::makeImage(root, "background", {0, 0}, {}, kWhite,
-                          lb::Sprite::fromResources(art_names::kMenuBackground));
-    background->transform().stretchToParent();
+    const menu_parts::MenuCanvas backdrop = menu_parts::makeMenuCanvas();
+    lb::Canvas* canvas = backdrop.canvas;
+    lb::GameObject* root = backdrop.root;
     // Two clouds drifting round small circles in the sky, one by the sun.
     presentation_parts::addCloud(root, "cloud", {-620, 320}, 40.0f, 90.0f, {420, 210},
                                  lb::Sprite::fromResources(art_names::kCloud));

@@ -144,6 +144,29 @@ SourcePaths defaultSources(const std::string& dataDir) {
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", defaultEmojiSet()};
 }
 
+namespace {
+// The layers that could hold a thing of the pose and size, for a problem's text: "a wall, a
+// line or a branch".
+std::string regionsFor(Pose pose, SizeClass size) {
+    std::vector<std::string> names;
+    for (RegionKind kind : {RegionKind::Sky, RegionKind::Wall, RegionKind::Water,
+                            RegionKind::Surface, RegionKind::Ground, RegionKind::Line}) {
+        if (!poseFits(pose, kind) || !sizeFits(size, kind)) continue;
+        if (kind == RegionKind::Line) {
+            names.push_back("a line");
+            names.push_back("a branch");
+        } else {
+            const bool counted = kind == RegionKind::Wall || kind == RegionKind::Surface;
+            names.push_back((counted ? "a " : "") + std::string(regionName(kind)));
+        }
+    }
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
+}  // namespace
+
 bool loadContent(const SourcePaths& paths, Content& content, Problems& problems) {
     const size_t before = problems.size();
     const std::string themesPath = paths.dataDir + "/themes.txt";
@@ -158,6 +181,9 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
     content.lookAlikes.parse(text, "data/lookalikes.txt", problems);
     if (content.themes.size() < 2)
         problems.push_back({"data/themes.txt", 0, "needs at least two themes"});
+    // A fault in the files above is reported with everything else the run finds, so a theme
+    // is mended in one go; only the tools below missing stops the run here.
+    const size_t read = problems.size();
 
     CldrNames cldr;
     cldr.load(paths.cldrDir, problems);
@@ -173,7 +199,7 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
     TextMeasure measure;
     if (!measure.open(paths.textFont, level_layout::kPanelTextSize))
         problems.push_back({paths.textFont, 0, "cannot open the text font"});
-    if (problems.size() > before) return false;
+    if (problems.size() > read) return false;
 
     // The vector pictures are drawn on every core first (librsvg handles are made per thread);
     // the font, bound to this thread, draws what the set lacks as the lists are read.
@@ -201,18 +227,20 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         for (size_t i = 0; i < wanted.size(); ++i) drawn[wanted[i]] = std::move(images[i]);
     }
 
-    auto emojiIndex = [&](const std::string& text, int line) -> int {
+    auto emojiIndex = [&](const std::string& text, const Theme& theme) -> int {
         const std::string e = stripVariation(text);
         if (int i = content.find(e); i >= 0) return i;
         const Names* names = cldr.find(e);
         if (!names) {
-            problems.push_back(
-                {"data/themes.txt", line, e + " has no CLDR name in every language"});
+            problems.push_back({"data/themes.txt", theme.line,
+                                "theme " + theme.id + ": " + e +
+                                    " has no CLDR name in every language"});
             return -1;
         }
         if (!emojiPictureExists(vector, font, e)) {
-            problems.push_back({"data/themes.txt", line,
-                                e + " is not a single picture of the emoji set or font"});
+            problems.push_back({"data/themes.txt", theme.line,
+                                "theme " + theme.id + ": " + e +
+                                    " is not a single picture of the emoji set or font"});
             return -1;
         }
         auto picture = drawn.find(e);
@@ -228,12 +256,12 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         return i;
     };
 
-    std::map<std::string, int> placeByKey;
+    std::map<std::string, std::string> placeThemes;  // the theme a place key belongs to
     for (const Theme& t : content.themes) {
         auto collect = [&](const std::vector<std::string>& list) {
             std::vector<int> out;
             for (const std::string& e : list) {
-                int i = emojiIndex(e, t.line);
+                int i = emojiIndex(e, t);
                 if (i >= 0 && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
             }
             return out;
@@ -242,39 +270,43 @@ bool loadContent(const SourcePaths& paths, Content& content, Problems& problems)
         content.clutter.push_back(collect(t.clutter));
         content.scenery.push_back(collect(t.scenery));
         content.props.push_back(collect(t.props));
-        // Whatever the theme lists must have a place in its picture, or it would float.
+        // Whatever the theme lists must have a place in its picture, or it would float. (Not
+        // asked of a theme with a line that did not read: that may be the missing region.)
         const int theme = int(content.items.size()) - 1;
         for (const std::vector<int>* list :
              {&content.items.back(), &content.clutter.back(), &content.scenery.back()})
             for (int e : *list)
-                if (!content.hasHome(theme, e))
+                if (!t.broken && !content.hasHome(theme, e))
                     problems.push_back({"data/themes.txt", t.line,
                                         content.emoji[size_t(e)].text + " (" +
                                             poseName(content.emoji[size_t(e)].pose) + ", " +
                                             sizeClassName(content.sizeIn(theme, e)) +
-                                            ") has no region in theme " + t.id});
-        checkDecoyCapacity(content, theme, problems);
+                                            ") has no region in theme " + t.id + ": it needs " +
+                                            regionsFor(content.emoji[size_t(e)].pose,
+                                                       content.sizeIn(theme, e))});
+        if (!t.broken) checkDecoyCapacity(content, theme, problems);
         std::vector<int> places;
         for (const std::string& p : t.places) {
             const Names* names = cldr.find(p);
             if (!names) {
-                problems.push_back(
-                    {"data/themes.txt", t.line,
-                     stripVariation(p) + " (place) has no CLDR name in every language"});
+                problems.push_back({"data/themes.txt", t.line,
+                                    "theme " + t.id + ": " + stripVariation(p) +
+                                        " (place) has no CLDR name in every language"});
                 continue;
             }
             const std::string key = placeKey(*names);
-            if (placeByKey.count(key)) {
-                problems.push_back(
-                    {"data/themes.txt", t.line, "place " + key + " is used by two themes"});
+            if (auto other = placeThemes.find(key); other != placeThemes.end()) {
+                problems.push_back({"data/themes.txt", t.line,
+                                    "theme " + t.id + ": place " + key +
+                                        " is the place of theme " + other->second + " already"});
                 continue;
             }
+            placeThemes[key] = t.id;
             Place place;
             place.text = stripVariation(p);
             place.key = key;
             for (int l = 0; l < kLanguageCount; ++l)
                 place.titles[size_t(l)] = titleCase((*names)[size_t(l)], kLanguages[size_t(l)]);
-            placeByKey[key] = int(content.places.size());
             places.push_back(int(content.places.size()));
             content.places.push_back(std::move(place));
         }

@@ -169,13 +169,14 @@ bool writeOutput(const std::string& root, const OutputFile& file) {
 bool buildPack(const BuildOptions& options, Problems& problems,
                std::vector<LevelFigures>* figures) {
     const size_t before = problems.size();
+    // The sources are all read before any stops the run, so one run names every fault in them.
     Content content;
-    if (!loadContent(options.sources, content, problems)) return false;
+    const bool contentLoaded = loadContent(options.sources, content, problems);
     bool ok = false;
     const std::string uiText = readFile(options.sources.dataDir + "/ui_strings.csv", &ok);
     if (!ok) problems.push_back({options.sources.dataDir + "/ui_strings.csv", 0, "cannot read"});
     OutputFile ui;
-    if (!uiTable(uiText, options.version, ui, problems)) return false;
+    uiTable(uiText, options.version, ui, problems);
 
     // The recorded plan: what every level number is, and what it came to when released.
     const std::string planPath = options.sources.dataDir + "/levels.txt";
@@ -185,6 +186,8 @@ bool buildPack(const BuildOptions& options, Problems& problems,
     if (!planRead && !options.record)
         problems.push_back({planName, 0, "cannot read (levelgen build --record makes it)"});
     std::vector<RecordedLevel> recorded = parseLevelPlan(planText, planName, problems);
+    // What follows reads the themes.
+    if (!contentLoaded) return false;
     if (options.record) {
         const std::vector<LevelSettings> earlier = planSequence(content, kLevelCount);
         extendLevelPlan(content, recorded, kLevelCount, &earlier);
@@ -263,7 +266,18 @@ bool buildPack(const BuildOptions& options, Problems& problems,
     for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
     worker();
     for (std::thread& t : threads) t.join();
-    for (Result& r : results) problems.insert(problems.end(), r.problems.begin(), r.problems.end());
+    // A level's problem names its theme too: a new theme's first level is a number to the one
+    // who wrote the theme.
+    for (size_t i = 0; i < results.size(); ++i)
+        for (Problem& p : results[i].problems) {
+            if (i < levels.size()) {
+                const Theme& theme = content.themes[size_t(levels[i].theme)];
+                if (p.message.find("theme " + theme.id) == std::string::npos)
+                    p.message += " (theme " + theme.id + ", data/themes.txt:" +
+                                 std::to_string(theme.line) + ")";
+            }
+            problems.push_back(std::move(p));
+        }
 
     // Whole-pack checks and tables.
     std::vector<SequenceEntry> entries;

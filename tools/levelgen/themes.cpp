@@ -168,7 +168,12 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
     std::vector<Theme> themes;
     bool open = false;
     std::vector<std::string> lines = split(text, '\n');
+    // Inside a theme a problem names it, so a newcomer's theme is found by name as well as line.
     auto problem = [&](size_t i, std::string msg) {
+        if (open) {
+            themes.back().broken = true;
+            if (msg.rfind("theme ", 0) != 0) msg = "theme " + themes.back().id + ": " + msg;
+        }
         problems.push_back({fileName, int(i + 1), std::move(msg)});
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -185,10 +190,10 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
         const std::string_view rest = sp == std::string_view::npos ? "" : line.substr(sp + 1);
         if (head == "theme") {
             if (open) problem(i, "theme \"" + themes.back().id + "\" has no end");
+            open = false;
             std::vector<std::string> id = words(rest);
             if (id.size() != 1) {
                 problem(i, "expected \"theme <id>\"");
-                open = false;
                 continue;
             }
             for (const Theme& t : themes)
@@ -226,8 +231,7 @@ std::vector<Theme> parseThemes(std::string_view text, const std::string& fileNam
                 const std::string e = stripVariation(w[k]);
                 std::map<std::string, SizeClass>* table = open ? &themes.back().sizes : sizes;
                 if (table && !table->emplace(e, size).second)
-                    problem(i, e + " has a size class already" +
-                                   (open ? " in theme " + themes.back().id : std::string()));
+                    problem(i, e + " has a size class already");
             }
             continue;
         }

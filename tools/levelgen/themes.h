@@ -81,6 +81,9 @@ struct Theme {
     // Size classes that differ in this place from the picture's own (a toy car in the toy
     // room is small), by emoji without U+FE0F.
     std::map<std::string, SizeClass> sizes;
+    // A line of the theme did not read: what rests on its regions is not checked, since a
+    // region may be the line that was lost.
+    bool broken = false;
 };
 
 // Poses of emoji, by emoji without U+FE0F; anything not listed stands.

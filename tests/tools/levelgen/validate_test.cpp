@@ -1,4 +1,5 @@
 // Validating a small hand-made pack: what the files allow is checked and named by file and line.
+// The themes and look-alikes are the small ones in fixture_data/, not the real pack's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +9,6 @@
 
 #include "content.h"
 #include "image.h"
-#include "level_plan.h"
 #include "pack_builder.h"
 #include "planner.h"
 #include "util.h"
@@ -18,6 +18,8 @@ namespace levelgen {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kFixtureData = std::string(LB_SOURCE_DIR) + "/tests/tools/levelgen/fixture_data";
 
 void put(const fs::path& root, const std::string& rel, const std::string& text) {
     fs::create_directories((root / rel).parent_path());
@@ -33,7 +35,7 @@ void putImage(const fs::path& root, const std::string& rel, int w, int h) {
 std::vector<std::string> levelProblemsOf(const fs::path& root) {
     ValidateOptions options;
     options.packDir = root.string();
-    options.dataDir = std::string(LB_SOURCE_DIR) + "/data";
+    options.dataDir = kFixtureData;
     options.cldrDir = "/usr/share/unicode/cldr/common";
     options.levels = 1;
     Problems problems;
@@ -108,15 +110,13 @@ struct LayoutCase {
     const char* name;
     // Spoils the layout lines; returns a piece of the problem it must cause ("" when none).
     std::function<std::string(std::vector<std::string>&)> spoil;
-    // Made from the first recorded level whose theme has a shelf, rather than level 1.
-    bool withShelf = false;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The real content, loaded once for the suite (the cases read its themes too).
+// The fixture's content, loaded once for the suite (the cases read its themes too).
 std::unique_ptr<Content> content;
 
 class GeneratedLevelLayout : public ::testing::TestWithParam<LayoutCase> {
@@ -124,11 +124,21 @@ protected:
     static void SetUpTestSuite() {
         content = std::make_unique<Content>();
         Problems problems;
-        loadContent(defaultSources(std::string(LB_SOURCE_DIR) + "/data"), *content, problems);
+        loadContent(defaultSources(kFixtureData), *content, problems);
         for (const Problem& p : problems) ADD_FAILURE() << p.text();
     }
     static void TearDownTestSuite() { content.reset(); }
 };
+
+// Level 1 in the fixture's market, as a pack's first level: sky, a line, a counter and ground.
+LevelSettings marketLevel() {
+    LevelSettings level;
+    level.number = 1;
+    level.theme = 0;
+    level.place = content->themePlaces.at(0).at(0);
+    level.seed = 1;
+    return level;
+}
 
 // The index of the first region of the kind in the theme named on the layout's first line.
 int regionOf(const std::vector<std::string>& lines, RegionKind kind, const Region** region) {
@@ -165,23 +175,8 @@ TEST_P(GeneratedLevelLayout, IsCheckedAsTheGeneratorChecksIt) {
                           ("levelgen_layout_" + std::string(GetParam().name) +
                            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(root);
-    Problems planProblems;
-    const std::vector<LevelSettings> plan =
-        loadLevelPlan(*content, std::string(LB_SOURCE_DIR) + "/data", planProblems);
-    LevelSettings first = plan.at(0);
-    for (const LevelSettings& s : plan) {
-        if (!GetParam().withShelf) break;
-        bool shelf = false, ground = false;
-        for (const Region& r : content->themes[size_t(s.theme)].regions) {
-            shelf = shelf || r.kind == RegionKind::Surface;
-            ground = ground || r.kind == RegionKind::Ground;
-        }
-        if (shelf && ground) {
-            first = s;
-            first.number = 1;  // its files stand where the one-level pack has them
-            break;
-        }
-    }
+    ASSERT_EQ(content->themes.at(0).id, "market");
+    const LevelSettings first = marketLevel();
     Problems made;
     std::vector<int> targets;
     for (const OutputFile& f : generateLevel(*content, first, made, &targets))
@@ -225,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         LayoutCase{"HangingItemInTheOutdoorSky",
                    [](std::vector<std::string>& lines) {
-                       // Level 1 is outdoors: its hanging things are on a line; one is moved
-                       // to hang from nothing.
+                       // The market is outdoors: its hanging things are on a line; one is
+                       // moved to hang from nothing.
                        const Region* sky = nullptr;
                        const int r = regionOf(lines, RegionKind::Sky, &sky);
                        for (size_t i = 1; i < lines.size(); ++i) {
@@ -239,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return "item " + w[1] + " " + w[2] +
                                   ": a thing that is to hang is placed in a sky region";
                        }
-                       return std::string("level 1 has no hanging item");
+                       return std::string("the market level has no hanging item");
                    }},
         LayoutCase{"FourthCopyOfADecoy",
                    [](std::vector<std::string>& lines) {
@@ -282,13 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                            std::to_string(y - 60) +
                                                            " 1.00000 0.00 contact 1.000 1.000");
                        return "decoy 1 \xF0\x9F\x9A\x9C: a huge thing is placed on a shelf";
-                   },
-                   true},
+                   }},
         LayoutCase{"ItemDrawnAwayFromItsTouchArea",
                    [](std::vector<std::string>& lines) {
-                       const size_t i = firstLine(lines, "item");
+                       // A thing standing on the ground, 200 pixels towards the middle: it stays
+                       // on the ground and inside the picture (a hanging one would leave its line).
+                       const size_t i = firstLine(lines, "item", "contact");
                        std::vector<std::string> w = words(lines[i]);
-                       // 200 pixels towards the middle, so it stays inside the picture.
                        const float x = std::stof(w[4]);
                        w[4] = std::to_string(x + (x > 960 ? -200.0f : 200.0f));
                        lines[i] = join(w);
