@@ -15,6 +15,7 @@
 #include "platform/system/page_files.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
+#include "platform/ui/finger_size.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -312,6 +313,8 @@ int32_t Select_level::appendMadeEntries(int32_t x, int32_t y) {
         // 7: passes the level on as one file.
         lb::Button* share = lb::ui::makeButton(item, "share", "", {190, 70}, {});
         lb::ui::place(share->gameObject(), {1.0f, 0.5f}, {190, 70}, {-110.0f, -40.0f});
+        // A finger-sized share button fills most of the entry's height on a phone: centred.
+        lb::fingerSized(share->gameObject()).phonePosition = lb::Vec2{-110.0f, 0.0f};
         if (auto* face = share->gameObject().getComponent<lb::Image>())
             face->setColor({0.85f, 0.45f, 0.12f, 1.0f});
         if (lb::GameObject* label = share->gameObject().child(0)) {

@@ -23,6 +23,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/finger_size.h"
 #include "platform/ui/image.h"
 #include "platform/ui/particles.h"
 #include "platform/ui/rect_mask.h"
@@ -49,6 +50,16 @@ constexpr Color kInk{0.23f, 0.16f, 0.09f, 1.0f};
 constexpr Color kLight{1.0f, 0.98f, 0.93f, 1.0f};
 constexpr Color kAccent{0.93f, 0.45f, 0.18f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// On a phone-sized screen: the hint button's place (its top-right corner 160 units from the
+// picture's right edge, room for the pause button grown for the smallest phones and a gap),
+// the hint counter on its lower left corner, and restart and back on the pause page, below its
+// caption and below the leave question that may open over it.
+constexpr Vec2 kPhoneHintPlace{740.0f, 480.0f};
+constexpr Vec2 kPhoneHintCounterPlace{690.0f, 425.0f};
+constexpr int kPausePageButtonSize = 160;
+constexpr float kPausePageButtonSpread = 110.0f;
+constexpr float kPausePageButtonY = -330.0f;
 
 // A picture of the UI art; empty when the pack lacks it, which leaves a plain colour.
 lb::Sprite art(const char* gamePath) {
@@ -99,6 +110,9 @@ Button* iconButton(GameObject* parent, const std::string& name, const level_layo
     lb::SpriteState looks;
     looks.pressedSprite = std::move(pressed);
     button->setSpriteState(looks);
+    // The band hangs from the picture's top edge: a button grown for a finger grows downwards
+    // and towards the picture, never off the screen.
+    lb::fingerSized(image->gameObject(), {1.0f, 1.0f});
     return button;
 }
 
@@ -116,6 +130,7 @@ Button* panelButton(GameObject* parent, const std::string& name, const std::stri
         label->addComponent<LocalizedText>()->term = term;
         if (auto* text = label->getComponent<Text>()) text->setColor(kInk);
     }
+    lb::fingerSized(button->gameObject());
     return button;
 }
 
@@ -295,12 +310,44 @@ void buildLevelScene(lb::Scene&) {
     bind(hintButton, level, &Level::showHint);
     bind(restartButton, level, &Level::btnReloadLevel);
     bind(backButton, level, &Level::button_back);
+    // Four finger-sized buttons and their gaps are wider than the band on a phone, and the
+    // picture's items lie right up to it: there the band keeps pause and hint, and restart and
+    // back wait on the pause page, over the covered picture.
+    hintButton->getComponent<lb::FingerSize>()->phonePosition = kPhoneHintPlace;
+    restartButton->getComponent<lb::FingerSize>()->shown = lb::FingerSize::Shown::OffPhones;
+    backButton->getComponent<lb::FingerSize>()->shown = lb::FingerSize::Shown::OffPhones;
+    const struct {
+        const char* name;
+        Vec2 place;
+        const char* normal;
+        const char* pressed;
+        void (Level::*operation)();
+    } pausePageButtons[] = {
+        {"button_pause_restart", {-kPausePageButtonSpread, kPausePageButtonY},
+         art_names::kRestart, art_names::kRestartPressed, &Level::btnReloadLevel},
+        {"button_pause_back", {kPausePageButtonSpread, kPausePageButtonY}, art_names::kBack,
+         art_names::kBackPressed, &Level::button_back},
+    };
+    for (const auto& b : pausePageButtons) {
+        const level_layout::Rect area{static_cast<int>(b.place.x), static_cast<int>(b.place.y),
+                                      kPausePageButtonSize, kPausePageButtonSize};
+        Button* button = iconButton(&overlayObject, b.name, area, art(b.normal), art(b.pressed));
+        button->getComponent<lb::FingerSize>()->fixedPoint = {0.5f, 0.5f};
+        button->getComponent<lb::FingerSize>()->shown = lb::FingerSize::Shown::OnPhones;
+        bind(button, level, b.operation);
+    }
 
-    decoration(play, "countHints_badge", sizeOf(L::kHintCounter), centreOf(L::kHintCounter),
-               kAccent, art(art_names::kPanel));
+    Image* badge = decoration(play, "countHints_badge", sizeOf(L::kHintCounter),
+                              centreOf(L::kHintCounter), kAccent, art(art_names::kPanel));
     Text* hintCount = ui::makeText(play, "countHints_text", "-", sizeOf(L::kHintCounter),
                                    centreOf(L::kHintCounter), 34, kLight);
     hintCount->raycastTarget = false;
+    // The counter stays on the hint button's lower left corner where that button moves.
+    for (GameObject* o : {&badge->gameObject(), &hintCount->gameObject()}) {
+        lb::FingerSize& follow = lb::fingerSized(*o);
+        follow.grow = false;
+        follow.phonePosition = kPhoneHintCounterPlace;
+    }
 
     // The intro's backdrop: opaque at start, gone by the end of the intro; never takes taps.
     Image* fade = decoration(play, "bkg_fade", kPictureSize, {}, {0.06f, 0.08f, 0.13f, 1.0f});

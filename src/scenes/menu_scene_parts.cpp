@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/finger_size.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -70,6 +71,8 @@ lb::Button* makeButton(lb::GameObject* parent, const std::string& name, const st
     caption->setColor({1.0f, 1.0f, 1.0f, 1.0f});
     caption->effect = lb::TextEffect::Shadow;
     localize(*caption, term);
+    // On a phone every button is at least a finger's size, grown about its centre.
+    lb::fingerSized(button->gameObject());
     return button;
 }
 

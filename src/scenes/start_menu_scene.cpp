@@ -18,6 +18,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/finger_size.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -37,6 +38,14 @@ using menu_parts::makeText;
 constexpr lb::Color kInk{0.17f, 0.13f, 0.1f, 1.0f};
 constexpr lb::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr lb::Vec2 kSmallButton{300.0f, 104.0f};
+
+// The settings panel on a phone-sized screen: two columns of rows under the title, the close
+// button under them as on other screens. A row's pitch holds a finger-sized control (at most
+// about 150 units on the smallest phones) and a gap; the third row is free for more.
+constexpr lb::Vec2 kPhoneSettingsSize{1700.0f, 860.0f};
+constexpr float kPhoneColumnLeft = -420.0f;
+constexpr float kPhoneColumnRight = 420.0f;
+constexpr float kPhoneRows[] = {190.0f, 40.0f, -110.0f};
 
 // Binds a button to an operation of the controller.
 void bind(lb::Button* button, Start_menu* menu, void (Start_menu::*operation)()) {
@@ -108,6 +117,7 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
     for (const lb::LanguageInfo& info : lb::Localization::languages())
         names.push_back({info.nativeName, {}, info.code});
     dropdown->setOptions(std::move(names));
+    lb::fingerSized(dropdown->gameObject());
     dropdown->itemHeight = 70.0f;
     dropdown->listHeight = 520.0f;
     if (lb::Localization* loc = lb::engine().localization())
@@ -136,18 +146,25 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
 lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
     lb::GameObject* settings = menu_parts::makePanel(canvas, "settings", {1200, 860});
     settings->addComponent<lb::CanvasGroup>();
+    // One column of finger-sized rows would not fit a phone's height: there the panel widens
+    // and its rows stand in two columns (switches on the left, the pages' buttons on the right).
+    lb::FingerSize& wide = lb::fingerSized(*settings);
+    wide.grow = false;
+    wide.phoneSize = kPhoneSettingsSize;
 
     const struct {
         const char* name;
         const char* term;
         float y;
+        float phoneY;
         void (Start_menu::*changed)();
     } switches[] = {
-        {"toggle_music", "ui_music", 200.0f, &Start_menu::changeSetMusic},
-        {"toggle_sounds", "ui_sound", 80.0f, &Start_menu::changeSetSounds},
+        {"toggle_music", "ui_music", 200.0f, kPhoneRows[0], &Start_menu::changeSetMusic},
+        {"toggle_sounds", "ui_sound", 80.0f, kPhoneRows[1], &Start_menu::changeSetSounds},
     };
     for (const auto& s : switches) {
         lb::Toggle* toggle = lb::ui::makeToggle(settings, s.name, s.term, {560, 100}, {0, s.y});
+        lb::fingerSized(toggle->gameObject()).phonePosition = lb::Vec2{kPhoneColumnLeft, s.phoneY};
         lb::Text* label = toggle->gameObject().child(1)->getComponent<lb::Text>();
         label->fontSize = 48;
         label->setColor(kInk);
@@ -165,10 +182,14 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
     // Playing offline, where there is something to keep for it (the browser).
     offline_row::addToSettings(settings, header);
 
-    bind(makeButton(settings, "button_language", "ui_language", {560, 110}, {0, -50}), menu,
-         &Start_menu::showSelectLanguage);
-    bind(makeButton(settings, "button_reset", "ui_reset_progress", {560, 110}, {0, -180}, 40), menu,
-         &Start_menu::showConfirmationResetProgress);
+    lb::Button* language =
+        makeButton(settings, "button_language", "ui_language", {560, 110}, {0, -50});
+    language->getComponent<lb::FingerSize>()->phonePosition = lb::Vec2{kPhoneColumnRight, kPhoneRows[0]};
+    bind(language, menu, &Start_menu::showSelectLanguage);
+    lb::Button* reset =
+        makeButton(settings, "button_reset", "ui_reset_progress", {560, 110}, {0, -180}, 40);
+    reset->getComponent<lb::FingerSize>()->phonePosition = lb::Vec2{kPhoneColumnRight, kPhoneRows[1]};
+    bind(reset, menu, &Start_menu::showConfirmationResetProgress);
 
     buildLanguagePage(settings, menu);
 

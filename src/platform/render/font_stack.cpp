@@ -72,6 +72,27 @@ void FontStack::reopenFaces() {
     ++m_generation;
 }
 
+namespace {
+
+// The collection's first face is a Japanese one: its ellipsis is full-width and set in the
+// middle of the em square, so "Loading…" would end in dots floating at mid-height. Latin text
+// wants the face's proportional ellipsis, which is three of its own full stops on the line.
+// (Of the punctuation the game's Latin and Cyrillic texts use, only the ellipsis differs.)
+constexpr std::string_view kEllipsis = "\u2026";
+constexpr std::string_view kLatinEllipsis = "...";
+
+}  // namespace
+
+std::string FontStack::drawnText(std::string_view text, int face) const {
+    // A face source (the browser's cut faces) gives the Latin slot a face of its own already.
+    std::string out(text);
+    if (face != kLatinFace || m_faceSource) return out;
+    for (size_t at = out.find(kEllipsis); at != std::string::npos;
+         at = out.find(kEllipsis, at + kLatinEllipsis.size()))
+        out.replace(at, kEllipsis.size(), kLatinEllipsis);
+    return out;
+}
+
 FaceFile FontStack::faceFile(int face) const {
     if (m_faceSource) return m_faceSource(face);
     // Latin letters read the same in every face of the collection: its first serves them.
@@ -121,7 +142,7 @@ Vec2 FontStack::measure(std::string_view text, int face, int pixelSize) {
     if (!f) return {};
     if (text.empty()) return {0.0f, static_cast<float>(TTF_FontHeight(f))};
     int w = 0, h = 0;
-    TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
+    TTF_SizeUTF8(f, drawnText(text, face).c_str(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
@@ -317,7 +338,7 @@ TexturePtr FontStack::renderLine(const std::string& text, int face, int pixelSiz
     }
     TTF_Font* f = font(face, pixelSize, outline);
     if (!f) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), rgb);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, drawnText(text, face).c_str(), rgb);
     if (!s) return nullptr;
     auto texture = std::make_shared<Texture>(s);
     const size_t bytes = static_cast<size_t>(texture->width()) * texture->height() * 4;

@@ -98,6 +98,9 @@ private:
         bool owned = true;  // false: the collection lacks this face and face 0 stands in
     };
     FaceFile faceFile(int face) const;
+    // The text as the face draws it: Latin text drawn from the collection's Japanese face gets
+    // that face's proportional punctuation instead of its full-width signs.
+    std::string drawnText(std::string_view text, int face) const;
     std::map<int, OpenFace> m_fonts;
     FaceSource m_faceSource;
     uint64_t m_generation = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/finger_size.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/signal.h"
 #include "platform/ui/sprite.h"
@@ -38,7 +39,7 @@ public:
     // The text that shows the chosen option.
     Ref<Text> captionText;
     // A finger's width in points (CSS pixels): no row of the open list is shorter on screen.
-    static constexpr float kFingerPoints = 44.0f;
+    static constexpr float kFingerPoints = lb::kFingerPoints;
     // Look of the open list.
     float itemHeight = 80.0f;
     int itemFontSize = 40;

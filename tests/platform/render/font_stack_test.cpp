@@ -80,3 +80,50 @@ TEST(TextLayout, AWordTooLongForItsBoxShrinksTheTextInsteadOfBeingCut) {
     word->shrinkLongWords = true;
     EXPECT_EQ(word->layout(1.0f).fontSize, 48) << "a word that fits keeps its size";
 }
+
+namespace {
+
+// The lowest row (from the top) that holds ink in the columns [from, to) of a rendered line.
+int lowestInk(const Texture& t, int from, int to) {
+    int lowest = -1;
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = std::max(0, from); x < std::min(to, t.width()); ++x)
+            if (t.pixel(x, y).a > 0.5f) lowest = y;
+    return lowest;
+}
+
+int highestInk(const Texture& t, int from, int to) {
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = std::max(0, from); x < std::min(to, t.width()); ++x)
+            if (t.pixel(x, y).a > 0.5f) return y;
+    return -1;
+}
+
+}  // namespace
+
+// "Loading…" in a Latin language ends in dots on the line, as its full stop sits; in Japanese
+// the ellipsis keeps its own full-width form in the middle of the line.
+TEST(FontStack, LatinTextDrawsItsEllipsisOnTheLine) {
+    FontStack& f = FontStack::shared();
+    f.clearCache();
+    const int size = 60;
+    const float word = f.measure("Loading", kLatinFace, size).x;
+    const TexturePtr stop = f.renderLine("Loading.", kLatinFace, size);
+    const TexturePtr latin = f.renderLine("Loading\u2026", kLatinFace, size);
+    ASSERT_TRUE(stop && latin);
+    const int w = static_cast<int>(word);
+    const int stopTop = highestInk(*stop, w, stop->width());
+    const int stopBottom = lowestInk(*stop, w, stop->width());
+    ASSERT_GE(stopTop, 0);
+    EXPECT_NEAR(highestInk(*latin, w, latin->width()), stopTop, 1);
+    EXPECT_NEAR(lowestInk(*latin, w, latin->width()), stopBottom, 1);
+
+    const float kana = f.measure("\u8aad\u307f\u8fbc\u307f\u4e2d", 0, size).x;
+    const TexturePtr japanese = f.renderLine("\u8aad\u307f\u8fbc\u307f\u4e2d\u2026", 0, size);
+    ASSERT_TRUE(japanese);
+    EXPECT_LT(lowestInk(*japanese, static_cast<int>(kana), japanese->width()), stopTop)
+        << "the Japanese ellipsis stays above the line";
+    // Measuring agrees with what is drawn, so a box fitted to the text holds it.
+    EXPECT_NEAR(f.measure("Loading\u2026", kLatinFace, size).x,
+                static_cast<float>(latin->width()), 1.0f);
+}
