@@ -2,8 +2,6 @@
 // native build has them all on disk and shows no such row.
 #pragma once
 
-#include "platform/core/math.h"
-
 namespace lb {
 class GameObject;
 }
@@ -11,17 +9,13 @@ class OfflinePlay;
 
 namespace offline_row {
 
-struct Places {
-    lb::Vec2 line, lineSize;
-    lb::Vec2 button, buttonSize;
-    lb::Vec2 note, noteSize;
-};
+// The settings page as the browser has it, built while the scene is: its controls stand in the
+// two columns they take on a phone on every screen, and the row (line "offline_line", button
+// "button_offline", note "offline_note") fills the third row, under `page`, the part of the
+// settings panel that shows with its settings page.
+OfflinePlay* addBrowserRow(lb::GameObject& settings, lb::GameObject* page);
 
-// Builds the row (line "offline_line", button "button_offline", note "offline_note") under
-// `page`, the settings page's part that shows with it.
-OfflinePlay* build(lb::GameObject* page, const Places& places);
-
-// What this build's settings page gets: the row in the browser, nothing natively.
-void addToSettings(lb::GameObject* settings, lb::GameObject* page);
+// What this build's settings page gets: the browser's row, or nothing natively.
+void addToSettings(lb::GameObject& settings, lb::GameObject* page);
 
 }  // namespace offline_row

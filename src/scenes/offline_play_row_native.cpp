@@ -3,6 +3,6 @@
 
 namespace offline_row {
 
-void addToSettings(lb::GameObject*, lb::GameObject*) {}
+void addToSettings(lb::GameObject&, lb::GameObject*) {}
 
 }  // namespace offline_row

@@ -1,6 +1,6 @@
 // The settings page's offline play row: what it says for each answer of the page's side, in
 // every language, and what its button asks. Natively there is nothing to keep: the row is not
-// built, so these tests build it onto the real settings page themselves.
+// built, so these tests build the start menu as the browser does.
 #include "menus/offline_play.h"
 
 #include "menus/start_menu.h"
@@ -34,7 +34,6 @@ protected:
         lb::offlineLevels() = {};
         h = std::make_unique<MenuHarness>();
         h->localization.setLanguage("en");
-        h->boot("start_menu", 2);
     }
     void TearDown() override { lb::offlineLevels() = {}; }
 
@@ -49,14 +48,12 @@ protected:
         s.keepAll = [this] { ++keepAlls; };
         s.stop = [this] { ++stops; };
     }
-    // The row on the real settings page, and the page opened.
+    // The start menu as the browser builds it, and its settings page opened.
     void openWithRow() {
-        offline_row::build(settingsPage(*h), {.line = {-300, -250},
-                                                        .lineSize = {560, 90},
-                                                        .button = {300, -250},
-                                                        .buttonSize = {460, 100},
-                                                        .note = {0, -390},
-                                                        .noteSize = {1100, 60}});
+        h->boot("start_menu", 0);
+        Start_menu* menu = h->component<Start_menu>("GameManager");
+        offline_row::addBrowserRow(*menu->settings, settingsPage(*h));
+        h->app->stepFrames(2);
         ASSERT_TRUE(h->app->tap("button_settings"));
         h->app->stepFrames(70);
     }
