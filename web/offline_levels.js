@@ -43,7 +43,11 @@ mergeInto(LibraryManager.library, {
         var answer = event.data || {};
         if (answer.type !== 'kept') return;
         var state = answer.state;
-        if (state === 'keeping' && LBOffline.stopping) return;
+        if (state === 'keeping' && LBOffline.stopping) {
+          // Still keeping: the stop is said again (a worker started afresh never heard it).
+          LBOffline.post({ type: 'stop' });
+          return;
+        }
         // A count asked before keeping began, answered after: keeping goes on.
         if (state === 'idle' && LBOffline.wanted) state = 'keeping';
         if (state !== 'keeping') LBOffline.stopping = false;

@@ -112,7 +112,6 @@ self.addEventListener("fetch", (event) => {
   }
 });
 
-
 // The page's questions: take over (at its start), keep these folders, how many levels are kept,
 // keep them all, stop keeping.
 self.addEventListener("message", (event) => {
@@ -135,6 +134,7 @@ self.addEventListener("message", (event) => {
 
 // Each level folder's bytes, written in when the site is built: what keeping the rest costs.
 const LEVEL_BYTES = "__LOOKABOUT_LEVEL_BYTES__";
+const bytesOf = (folder) => (typeof LEVEL_BYTES === "object" && LEVEL_BYTES[folder]) || 0;
 
 // How many level folders are kept whole (a folder cut short by a stop or a full store counts
 // as not kept), and the bytes of those that are not.
@@ -154,7 +154,7 @@ async function keptLevels() {
       whole++;
     } else {
       missing.push(folder);
-      bytesLeft += (typeof LEVEL_BYTES === "object" && LEVEL_BYTES[folder]) || 0;
+      bytesLeft += bytesOf(folder);
     }
   }
   return { whole, total: Object.keys(files).length, bytesLeft, missing };
@@ -185,7 +185,7 @@ async function keepAll() {
       while (inFlight > 0 && !signal.aborted) await new Promise((r) => setTimeout(r, 100));
       await (keeping.get(folder) || keepLevel(folder, signal));
       whole++;
-      bytesLeft -= (typeof LEVEL_BYTES === "object" && LEVEL_BYTES[folder]) || 0;
+      bytesLeft -= bytesOf(folder);
       await tellPages({ type: "kept", state: "keeping", whole, total, bytesLeft: Math.max(0, bytesLeft) });
     }
   } catch (e) {

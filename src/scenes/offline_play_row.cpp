@@ -52,7 +52,7 @@ OfflinePlay* addBrowserRow(lb::GameObject& settings, lb::GameObject* page) {
     note->minFontSize = 18;
     note->gameObject().setActive(false);
     lb::Button* button = menu_parts::makeButton(row, "button_offline", "ui_offline_keep_all",
-                                                {560, 110}, {kColumnRight, kRows[2]}, 40);
+                                                {560, 110}, {kColumnRight, kRows[2]}, 36);
     button->gameObject().setActive(false);
     button->onClick.add(*offline, [ref = lb::Ref<OfflinePlay>(offline)] {
         if (ref) ref->pressed();

@@ -214,7 +214,7 @@ test("the settings page counts the kept levels, keeps them all until stopped, an
   await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept for offline play`));
   assert.equal(await isActive("offline_note"), false);
 
-  await drive("tap button_offline");
+  assert.ok((await drive("tap button_offline")).ok);
   const keeping = /^Keeping levels for offline play: (\d+) of 315/;
   await untilSaid("a few levels kept", LINE, keeping, 6000);
   await until("three more levels kept", async () => {
@@ -223,7 +223,7 @@ test("the settings page counts the kept levels, keeps them all until stopped, an
   }, 6000);
   await untilSaid("the refusal said", "offline_note", /did not promise to keep them/);
 
-  await drive("tap button_offline");
+  assert.ok((await drive("tap button_offline")).ok);
   const stopped = Number((await untilSaid("the stop", LINE, /^(\d+) of 315 levels are kept/))[1]);
   assert.ok(stopped >= before + 3 && stopped < 315, `${stopped} kept`);
   // Stopped means stopped: nothing more comes, and the line says what the cache holds.
@@ -251,13 +251,16 @@ test("a full store stops the keeping with a clear line and keeps what was kept",
   await slowLink();
   const cdp = await context.newCDPSession(page);
   try {
+    // Room for about two more levels, from a worker started afresh under it.
+    const { usage } = await cdp.send("Storage.getUsageAndQuota", { origin });
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: usage + 1.2e6 });
+    await cdp.send("ServiceWorker.enable");
+    await cdp.send("ServiceWorker.stopAllWorkers");
     assert.equal(await started(() => page.reload()), "lookabout: running");
     await openSettings();
     const before = await keptInCache();
-    // Room for about two more levels.
-    const { usage } = await cdp.send("Storage.getUsageAndQuota", { origin });
-    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: usage + 1.2e6 });
-    await drive("tap button_offline");
+    await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept`));
+    assert.ok((await drive("tap button_offline")).ok);
     await untilSaid("the full store", "offline_note", /will store no more/, 6000);
     const kept = Number((await untilSaid("the count", LINE, /^(\d+) of 315 levels are kept/))[1]);
     assert.equal(kept, await keptInCache());
