@@ -35,6 +35,19 @@ function levelListing() {
   return listing;
 }
 
+// A fetch that a dropped connection failed is tried twice more, a second apart; a stop or an
+// answer from the server (even an error) is final.
+async function fetchAgain(url, signal) {
+  for (let tries = 1; ; tries++) {
+    try {
+      return await fetch(url, { signal });
+    } catch (e) {
+      if (signal && signal.aborted || tries >= 3) throw e;
+      await new Promise((r) => setTimeout(r, 1000));
+    }
+  }
+}
+
 // Every file of a level's folder into the levels cache, those not kept already. A stop
 // (`signal`) cuts the fetches short; a file put in stays kept.
 async function keepLevel(folder, signal) {
@@ -44,7 +57,7 @@ async function keepLevel(folder, signal) {
   await Promise.all(files.map(async (name) => {
     const url = new URL("levels/" + folder + "/" + encodeURIComponent(name), scope);
     if (await cache.match(url)) return;
-    const response = await fetch(url, { signal });
+    const response = await fetchAgain(url, signal);
     if (!response.ok) throw new Error(url + ": " + response.status);
     await cache.put(url, response);
   }));

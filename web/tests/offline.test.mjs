@@ -247,24 +247,28 @@ test("the settings page counts the kept levels, keeps them all until stopped, an
   }
 });
 
-test("a full store stops the keeping with a clear line and keeps what was kept", async () => {
+test("a full store stops the keeping with a clear line and the levels kept stay counted", async () => {
   await slowLink();
   const cdp = await context.newCDPSession(page);
   try {
-    // Room for about two more levels, from a worker started afresh under it.
-    const { usage } = await cdp.send("Storage.getUsageAndQuota", { origin });
+    // From no level kept, room for about two, with the worker started afresh under it.
+    await page.evaluate(() => caches.delete("lookabout-levels"));
+    let usage = Infinity;
+    for (let i = 0; i < 50 && usage > 2e6; i++) {
+      if (i) await page.waitForTimeout(100);
+      ({ usage } = await cdp.send("Storage.getUsageAndQuota", { origin }));
+    }
     await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: usage + 1.2e6 });
     await cdp.send("ServiceWorker.enable");
     await cdp.send("ServiceWorker.stopAllWorkers");
     assert.equal(await started(() => page.reload()), "lookabout: running");
     await openSettings();
-    const before = await keptInCache();
-    await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept`));
+    await untilSaid("the count", LINE, /^0 of 315 levels are kept/);
     assert.ok((await drive("tap button_offline")).ok);
     await untilSaid("the full store", "offline_note", /will store no more/, 6000);
     const kept = Number((await untilSaid("the count", LINE, /^(\d+) of 315 levels are kept/))[1]);
     assert.equal(kept, await keptInCache());
-    assert.ok(kept >= before && kept < 315, `${kept} kept, ${before} before`);
+    assert.ok(kept >= 1 && kept < 315, `${kept} kept`);
     assert.equal(await isActive("button_offline"), true, "keeping can be tried again");
   } finally {
     await cdp.send("Storage.overrideQuotaForOrigin", { origin });
