@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "content/level_layout.h"
 #include "platform/system/frame_cost.h"
-#include "scenes/level_layout.h"
 
 namespace fs = std::filesystem;
 

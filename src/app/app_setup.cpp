@@ -1,8 +1,6 @@
 // Building the services and the backend from the options, and running the game.
 #include "app/app_setup.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "platform/backend/headless/headless_audio.h"
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/backend/sdl/sdl_audio.h"
+#include "platform/backend/sdl/system_folders.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -61,7 +60,7 @@ int reportBench(const lb::FrameCost& cost, const Options& options) {
 // A measured run, the same in a window and headless: the level's view settled at the asked
 // zoom first, then the frames measured with the asked gesture's fingers fed in before each.
 int runBench(lb::Engine& engine, const Options& options, const std::function<bool()>& frame,
-             const std::function<void(const SDL_Event&)>& push,
+             const std::function<void(const lb::FingerTouch&)>& push,
              const std::function<double()>& screensDrawn) {
     if (options.zoom > 0.0f && !settleLevelView(engine, options.zoom, frame))
         return failStart("the level never played, so its view could not be zoomed");
@@ -70,7 +69,7 @@ int runBench(lb::Engine& engine, const Options& options, const std::function<boo
     const lb::FrameCost cost = lb::measureFrames(
         options.frames,
         [&] {
-            for (const SDL_Event& e : benchFingers(gesture, index, options.frames)) push(e);
+            for (const lb::FingerTouch& f : benchFingers(gesture, index, options.frames)) push(f);
             ++index;
             return frame();
         },
@@ -102,12 +101,8 @@ fs::path executableDir() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) return self.parent_path();
-    // Elsewhere SDL knows; it answers with a trailing separator.
-    if (char* base = SDL_GetBasePath()) {
-        fs::path dir(base);
-        SDL_free(base);
-        return dir.parent_path();
-    }
+    // Elsewhere the system knows.
+    if (fs::path dir = lb::programFolder(); !dir.empty()) return dir;
     return fs::current_path(ec);
 }
 
@@ -206,7 +201,7 @@ int runGame(const Options& options) {
                     app.stepFrames(1);
                     return true;
                 },
-                [&](const SDL_Event& e) { app.pushSdlEvent(e); },
+                [&](const lb::FingerTouch& f) { app.pushFinger(f); },
                 [&] { return app.renderSystem().screensDrawn(); });
         }
         ScriptDriver driver(app);
@@ -225,8 +220,7 @@ int runGame(const Options& options) {
         if (!app.engine().scenes().loadSceneNow(first)) return 1;
         return runBench(
             app.engine(), options, [&] { return app.runFrame(); },
-            // Through SDL's own queue, as a touch screen's fingers come.
-            [](SDL_Event e) { SDL_PushEvent(&e); },
+            [&](const lb::FingerTouch& f) { app.pushFinger(f); },
             [&] { return app.renderSystem().screensDrawn(); });
     }
     return app.run(first);

@@ -2,6 +2,7 @@
 #include "app/bench_input.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "level/level.h"
 #include "level/picture_camera.h"
@@ -19,15 +20,10 @@ constexpr int kCycle = 120;
 constexpr int kMostSettleFrames = 2000;
 constexpr float kPi = 3.14159265358979323846f;
 
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    e.tfinger.pressure = 1.0f;
-    return e;
+using Phase = lb::FingerTouch::Phase;
+
+lb::FingerTouch finger(Phase phase, std::int64_t id, float x, float y) {
+    return {phase, id, x, y};
 }
 
 template <class T>
@@ -63,21 +59,20 @@ bool settleLevelView(lb::Engine& engine, float zoom, const std::function<bool()>
     return false;
 }
 
-std::vector<SDL_Event> benchFingers(BenchGesture gesture, int index, int frames) {
+std::vector<lb::FingerTouch> benchFingers(BenchGesture gesture, int index, int frames) {
     if (gesture == BenchGesture::Scroll) {
         // The list builds an entry a frame: 315 of them, then it shows.
         constexpr int kBuilt = 400, kFlick = 30;
         if (index < kBuilt) return {};
         const int k = (index - kBuilt) % kFlick;
         const bool back = index - kBuilt >= (frames - kBuilt) / 2;
-        const Uint32 type =
-            k == 0 ? SDL_FINGERDOWN : k == kFlick - 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
+        const Phase type = k == 0 ? Phase::Down : k == kFlick - 1 ? Phase::Up : Phase::Move;
         const float t = static_cast<float>(k) / static_cast<float>(kFlick - 1);
         const float y = back ? 0.3f + 0.4f * t : 0.7f - 0.4f * t;
         return {finger(type, 1, 0.5f, y)};
     }
     const int k = index % kCycle;
-    const Uint32 type = k == 0 ? SDL_FINGERDOWN : k == kCycle - 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
+    const Phase type = k == 0 ? Phase::Down : k == kCycle - 1 ? Phase::Up : Phase::Move;
     const float phase = static_cast<float>(k) / static_cast<float>(kCycle - 1);
     // Right of the side panel and below the buttons: on the picture on every screen shape.
     const float cx = 0.56f, cy = 0.62f;

@@ -3,12 +3,12 @@
 // system's own finger events.
 #pragma once
 
-#include <SDL.h>
-
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/backend/sdl_events.h"
 
 namespace lb {
 class Engine;
@@ -30,6 +30,6 @@ bool settleLevelView(lb::Engine& engine, float zoom, const std::function<bool()>
 // from close together to far apart and back every two seconds; a pan drags one finger round a
 // circle; a scroll waits for the list to be built, then flicks it up (down the list) twice a
 // second for half the frames left and down again for the rest.
-std::vector<SDL_Event> benchFingers(BenchGesture gesture, int index, int frames);
+std::vector<lb::FingerTouch> benchFingers(BenchGesture gesture, int index, int frames);
 
 }  // namespace lookabout

@@ -2,6 +2,7 @@
 #include "app/game_services.h"
 
 #include "menus/ui_language.h"
+#include "platform/backend/sdl/system_folders.h"
 #include "platform/render/font_stack.h"
 #include "session/made_levels.h"
 #include "platform/system/device_language.h"
@@ -10,9 +11,14 @@
 
 namespace lookabout {
 
+std::filesystem::path defaultPrefsPath() {
+    const std::filesystem::path folder = lb::userDataFolder("lookabout");
+    return folder.empty() ? folder : folder / "prefs.sqlite";
+}
+
 GameServices::GameServices(const Setup& setup) : m_resources(setup.dataDir) {
     const std::filesystem::path prefsPath =
-        setup.prefsPath.empty() ? lb::Preferences::defaultPath() : setup.prefsPath;
+        setup.prefsPath.empty() ? defaultPrefsPath() : setup.prefsPath;
     // A store that cannot be opened is logged by the store itself; play goes on in memory.
     if (prefsPath.empty() || !m_prefs.open(prefsPath))
         lb::log("preferences: playing without a stored file" +

@@ -17,11 +17,15 @@ class UrlOpener;
 
 namespace lookabout {
 
+// "prefs.sqlite" in the user's data folder for the game, made when missing
+// ($XDG_DATA_HOME/lookabout/ on Linux); empty when there is none.
+std::filesystem::path defaultPrefsPath();
+
 class GameServices : public lb::Subsystem {
 public:
     struct Setup {
         std::filesystem::path dataDir;
-        std::filesystem::path prefsPath;  // empty: Preferences::defaultPath()
+        std::filesystem::path prefsPath;  // empty: defaultPrefsPath()
         std::string lang;                 // empty: the player's last pick, else the device's
         bool headless = false;            // record links instead of opening them
     };

@@ -2,7 +2,6 @@
 #include "audio/audio_intro_controller.h"
 
 #include "audio/audio_settings.h"
-#include "menus/start_menu.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/storage/resources.h"
@@ -24,14 +23,14 @@ void AudioIntroController::awake() {
 
 void AudioIntroController::start() {
     const lb::Ref<AudioIntroController> self(this);
-    Start_menu::musicStateChanged.add(*this, "stateChanged", [self] {
+    audio_settings::musicStateChanged.add(*this, "stateChanged", [self] {
         if (self) self->stateChanged();
     });
     play();
 }
 
 void AudioIntroController::onDestroy() {
-    Start_menu::musicStateChanged.remove(*this, "stateChanged");
+    audio_settings::musicStateChanged.remove(*this, "stateChanged");
     // Only the end of the whole game destroys the one that stays; a game started again in the
     // same process (tests, the driver) then makes its menu music anew.
     if (m_survivor) started = false;

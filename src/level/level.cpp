@@ -7,8 +7,8 @@
 
 #include "audio/audio_intro_controller.h"
 #include "audio/level_audio.h"
+#include "content/level_file.h"
 #include "level/item.h"
-#include "level/level_file.h"
 #include "menus/select_level.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"

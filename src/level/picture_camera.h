@@ -6,7 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/input/pointer_handlers.h"
+#include "platform/ui/pointer_handlers.h"
 
 class Level;
 

@@ -2,32 +2,30 @@
 // the level and playing it.
 #include "menus/make_level.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "content/level_layout.h"
 #include "menus/localized_text.h"
 #include "menus/select_level.h"
-#include "platform/system/page_files.h"
-#include "platform/text/case.h"
-#include "session/level_share.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/texture.h"
+#include "platform/system/page_files.h"
+#include "platform/text/case.h"
 #include "platform/text/localization.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
-#include "scenes/level_layout.h"
 #include "session/level_manager.h"
+#include "session/level_share.h"
 
 namespace {
 
@@ -180,11 +178,12 @@ bool Make_level::pickPhotoBytes(std::string_view bytes) {
     applyView();
     m_boxes.clear();
     m_selected = -1;
-    m_crop = lb::coverCrop(m_photo->w, m_photo->h, kFrameW, kFrameH);
-    const float k = std::min(1.0f, float(kShownSide) / float(std::max(m_photo->w, m_photo->h)));
-    lb::PhotoCrop all{{m_photo->w * 0.5f, m_photo->h * 0.5f}, k};
-    lb::SurfacePtr shown = lb::framePhoto(*m_photo, all, std::max(1, int(m_photo->w * k)),
-                                          std::max(1, int(m_photo->h * k)));
+    const lb::SurfaceSize ps = lb::sizeOf(*m_photo);
+    m_crop = lb::coverCrop(ps.w, ps.h, kFrameW, kFrameH);
+    const float k = std::min(1.0f, float(kShownSide) / float(std::max(ps.w, ps.h)));
+    lb::PhotoCrop all{{ps.w * 0.5f, ps.h * 0.5f}, k};
+    lb::SurfacePtr shown = lb::framePhoto(*m_photo, all, std::max(1, int(ps.w * k)),
+                                          std::max(1, int(ps.h * k)));
     m_shownScale = k;
     if (photo && shown) {
         photo->setSprite(lb::Sprite(std::make_shared<lb::Texture>(shown.release(), true)));
@@ -198,11 +197,11 @@ bool Make_level::pickPhotoBytes(std::string_view bytes) {
 
 void Make_level::applyCrop() {
     if (!m_photo || !photo) return;
-    m_crop = lb::clampCrop(m_crop, m_photo->w, m_photo->h, kFrameW, kFrameH);
+    const lb::SurfaceSize ps = lb::sizeOf(*m_photo);
+    m_crop = lb::clampCrop(m_crop, ps.w, ps.h, kFrameW, kFrameH);
     const float s = m_crop.scale;
-    const lb::Vec2 size{m_photo->w * s, m_photo->h * s};
-    const lb::Vec2 at{(m_photo->w * 0.5f - m_crop.centre.x) * s,
-                      (m_crop.centre.y - m_photo->h * 0.5f) * s};
+    const lb::Vec2 size{ps.w * s, ps.h * s};
+    const lb::Vec2 at{(ps.w * 0.5f - m_crop.centre.x) * s, (m_crop.centre.y - ps.h * 0.5f) * s};
     lb::ui::place(photo->gameObject(), {0.5f, 0.5f}, size, at);
 }
 
@@ -213,9 +212,9 @@ void Make_level::usePhoto() {
         showMessage("ui_maker_broken_picture");
         return;
     }
-    SDL_Surface* copy = SDL_DuplicateSurface(m_picture.get());
+    lb::SurfacePtr copy = lb::copyOf(*m_picture);
     if (photo && copy) {
-        photo->setSprite(lb::Sprite(std::make_shared<lb::Texture>(copy, true)));
+        photo->setSprite(lb::Sprite(std::make_shared<lb::Texture>(copy.release(), true)));
         lb::ui::place(photo->gameObject(), {0.5f, 0.5f}, {float(kFrameW), float(kFrameH)}, {});
     }
     // The full photo is no longer needed; a 50-megapixel one holds 200 MB.
@@ -367,7 +366,8 @@ void Make_level::onPinch(const lb::PinchEvent& e) {
     const float u = m_crop.centre.x + p.x / m_crop.scale;
     const float v = m_crop.centre.y - p.y / m_crop.scale;
     m_crop.scale *= e.scale;
-    m_crop = lb::clampCrop(m_crop, m_photo->w, m_photo->h, kFrameW, kFrameH);
+    const lb::SurfaceSize ps = lb::sizeOf(*m_photo);
+    m_crop = lb::clampCrop(m_crop, ps.w, ps.h, kFrameW, kFrameH);
     m_crop.centre = {u - p.x / m_crop.scale, v + p.y / m_crop.scale};
     const lb::Vec2 d = localVector(e.delta);
     m_crop.centre.x -= d.x / m_crop.scale;

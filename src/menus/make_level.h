@@ -7,7 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/input/pointer_handlers.h"
+#include "platform/ui/pointer_handlers.h"
 #include "platform/render/photo.h"
 #include "presentation/screen_fader.h"
 #include "session/made_levels.h"

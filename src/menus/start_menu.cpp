@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_intro_controller.h"
+#include "audio/audio_settings.h"
 #include "menus/ui_language.h"
 #include "platform/system/device_language.h"
 #include "platform/system/url_opener.h"
@@ -215,7 +216,7 @@ void Start_menu::resetProgressYES() {
 void Start_menu::changeSetMusic() {
     const bool on = settings->child(0)->getComponent<lb::Toggle>()->isOn();
     prefs().setInt(keys::kEnableMusic, on ? 1 : 0);
-    musicStateChanged.raise();
+    audio_settings::musicStateChanged.raise();
 }
 
 void Start_menu::changeSetSounds() {

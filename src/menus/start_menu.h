@@ -1,11 +1,10 @@
 // The start menu's controller: the way to the level list, the settings panel with its language
 // page and progress reset, the about panel, the one-time prompts, the links, the beta-test
-// invitation and the back key. It also owns the process-wide music-changed event.
+// invitation and the back key.
 #pragma once
 
 #include "menus/external_links.h"
 #include "platform/core/component.h"
-#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "presentation/screen_fader.h"
@@ -23,9 +22,6 @@ public:
     lb::Ref<lb::GameObject> background_askOpenOurApps;
     // Where the outward links lead; an empty address opens nothing.
     ExternalLinks links;
-
-    // Raised after the music switch has stored its new value; listeners run at once.
-    static inline lb::Event musicStateChanged;
 
     void loadSelectLevel();
     void about();

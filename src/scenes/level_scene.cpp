@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "content/art_names.h"
+#include "content/level_layout.h"
 #include "level/camera_shake.h"
 #include "level/item.h"
 #include "level/level.h"
@@ -30,8 +32,6 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "presentation/screen_fader.h"
-#include "scenes/art_names.h"
-#include "scenes/level_layout.h"
 #include "scenes/presentation_parts.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "menus/make_level.h"
 #include <algorithm>
 
+#include "content/level_layout.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
@@ -13,9 +14,8 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
-#include "scenes/level_layout.h"
-#include "scenes/menu_scene_parts.h"
 #include "presentation/screen_fader.h"
+#include "scenes/menu_scene_parts.h"
 
 namespace {
 

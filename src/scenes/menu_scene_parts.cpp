@@ -2,6 +2,7 @@
 #include "scenes/menu_scene_parts.h"
 
 #include "audio/audio_intro_controller.h"
+#include "content/art_names.h"
 #include "menus/localized_text.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "presentation/screen_fader.h"
-#include "scenes/art_names.h"
 
 namespace menu_parts {
 

@@ -1,6 +1,7 @@
 // Builds the level list scene and the template of one list entry.
 #include "scenes/select_level_scene.h"
 
+#include "content/art_names.h"
 #include "menus/item_level.h"
 #include "menus/select_level.h"
 #include "platform/core/game_object.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
-#include "scenes/art_names.h"
 #include "scenes/menu_scene_parts.h"
 #include "scenes/presentation_parts.h"
 #include "session/level_manager.h"

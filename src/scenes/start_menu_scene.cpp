@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art_names.h"
 #include "menus/dropdown_select_language.h"
 #include "menus/localized_text.h"
 #include "menus/message_invite_beta_test.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_factory.h"
-#include "scenes/art_names.h"
 #include "scenes/menu_panel_animation.h"
 #include "scenes/menu_scene_parts.h"
 #include "scenes/offline_play_row.h"

@@ -1,16 +1,14 @@
 // Exporting and importing made levels.
 #include "session/level_share.h"
 
-#include <SDL2/SDL.h>
-
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "content/level_layout.h"
 #include "platform/core/log.h"
 #include "platform/render/photo.h"
 #include "platform/storage/zip_archive.h"
-#include "scenes/level_layout.h"
 
 namespace made {
 

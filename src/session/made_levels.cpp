@@ -1,8 +1,6 @@
 // Made levels: their rules, their files and their folder.
 #include "session/made_levels.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -10,13 +8,13 @@
 #include <sstream>
 #include <system_error>
 
-#include "level/level_file.h"
+#include "content/level_file.h"
+#include "content/level_layout.h"
 #include "platform/core/log.h"
 #include "platform/render/font_stack.h"
 #include "platform/render/photo.h"
 #include "platform/system/page_files.h"
 #include "platform/text/case.h"
-#include "scenes/level_layout.h"
 
 namespace made {
 
@@ -265,7 +263,7 @@ std::vector<MadeLevel> Store::list() {
     return out;
 }
 
-bool Store::save(MadeLevel& level, const SDL_Surface& picture, std::string_view jpeg) {
+bool Store::save(MadeLevel& level, const lb::Surface& picture, std::string_view jpeg) {
     if (folderRef().empty()) return false;
     std::error_code ec;
     fs::create_directories(folderRef(), ec);
@@ -282,18 +280,19 @@ bool Store::save(MadeLevel& level, const SDL_Surface& picture, std::string_view 
     ok = ok && writeWhole(part / "manifest.txt", manifestText(level));
     ok = ok && writeWhole(part / "coordinates.txt", coordinatesText(level));
     ok = ok && writeWhole(part / "names.txt", namesText(level));
+    const lb::SurfaceSize size = lb::sizeOf(picture);
     if (ok) ok = jpeg.empty() ? lb::saveJpeg(picture, (part / "background.jpg").string())
                               : writeWhole(part / "background.jpg", jpeg);
     if (ok) {
-        lb::PhotoCrop whole = lb::coverCrop(picture.w, picture.h, kPreviewW, kPreviewH);
+        lb::PhotoCrop whole = lb::coverCrop(size.w, size.h, kPreviewW, kPreviewH);
         lb::SurfacePtr preview = lb::framePhoto(picture, whole, kPreviewW, kPreviewH);
         ok = preview && lb::saveJpeg(*preview, (part / "preview.jpg").string(), 85);
     }
     // The boxes' own crops, for the panel when it shows pictures (a level can switch).
     for (size_t i = 0; ok && i < level.boxes.size(); ++i) {
         const Box& b = level.boxes[i];
-        const lb::Rect r{float(b.x - b.w / 2 + picture.w / 2), float(picture.h / 2 - (b.y + b.h - b.h / 2)),
-                         float(b.w), float(b.h)};
+        const lb::Rect r{float(b.x - b.w / 2 + size.w / 2),
+                         float(size.h / 2 - (b.y + b.h - b.h / 2)), float(b.w), float(b.h)};
         lb::SurfacePtr crop = lb::cutOut(picture, r, kItemSide, kItemSide);
         ok = crop && lb::saveJpeg(*crop, (part / (std::to_string(i + 1) + ".jpg")).string(), 85);
     }

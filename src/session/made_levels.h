@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-struct SDL_Surface;
+#include "platform/render/photo.h"
 
 namespace made {
 
@@ -80,7 +80,7 @@ public:
     // whose id is taken: nothing already kept is overwritten). `jpeg` is the picture as a
     // file, when it is one already (an import); else the picture is written. False when it
     // could not be kept; nothing is left behind then.
-    static bool save(MadeLevel& level, const SDL_Surface& picture, std::string_view jpeg = {});
+    static bool save(MadeLevel& level, const lb::Surface& picture, std::string_view jpeg = {});
     static bool remove(const std::string& id);
     static std::string newId();
 

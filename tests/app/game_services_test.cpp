@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +35,22 @@ TEST(GameServices, StartLanguageFollowsAskedThenStoredThenDeviceThenEnglish) {
     for (const auto& c : cases)
         EXPECT_EQ(GameServices::startLanguage(c.asked, c.stored, c.device), c.expected)
             << c.asked << "/" << c.stored << "/" << c.device;
+}
+
+// Without --prefs the store is prefs.sqlite in the user's data folder, which is made for it.
+TEST(GameServices, DefaultStoreIsInTheUserDataFolder) {
+    lb::test::TempFolder dir;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string old = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const fs::path path = lookabout::defaultPrefsPath();
+    if (saved) {
+        ::setenv("XDG_DATA_HOME", old.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(path, dir / "lookabout" / "prefs.sqlite");
+    EXPECT_TRUE(fs::is_directory(dir / "lookabout"));
 }
 
 class GameServicesFiles : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_settings.h"
 #include "menus/start_menu.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/scene.h"
@@ -83,7 +84,7 @@ TEST_F(AudioIntroControllerTest, SurvivesEveryLoadAndRunsOnBetweenTheMenus) {
     EXPECT_EQ(objectsNamed("AudioIntroController"), 1);
     EXPECT_EQ(music(), PlaybackState::Playing);
     EXPECT_EQ(musicStarts(), 0u) << "no break between the menus";
-    EXPECT_EQ(Start_menu::musicStateChanged.size(), 1u) << "the copy never listened";
+    EXPECT_EQ(audio_settings::musicStateChanged.size(), 1u) << "the copy never listened";
 
     go("level");
     EXPECT_EQ(music(), PlaybackState::Stopped);
@@ -106,7 +107,7 @@ TEST_F(AudioIntroControllerTest, TheMusicSwitch) {
         EXPECT_EQ(musicStarts(), c.on ? 1u : 0u) << c.stored;
 
         // Raised while playing, with music on, it starts over from the beginning.
-        Start_menu::musicStateChanged.raise();
+        audio_settings::musicStateChanged.raise();
         EXPECT_EQ(musicStarts(), c.on ? 1u : 0u) << c.stored;
         EXPECT_EQ(music() == PlaybackState::Playing, c.on) << c.stored;
 
@@ -118,27 +119,27 @@ TEST_F(AudioIntroControllerTest, TheMusicSwitch) {
     engine.scenes().loadSceneNow("start_menu");
     step();
     store("enable_music", 0);
-    Start_menu::musicStateChanged.raise();
+    audio_settings::musicStateChanged.raise();
     EXPECT_EQ(music(), PlaybackState::Stopped) << "switched off, it stops at once";
     store("enable_music", 1);
-    Start_menu::musicStateChanged.raise();
+    audio_settings::musicStateChanged.raise();
     EXPECT_EQ(music(), PlaybackState::Playing);
 }
 
 TEST_F(AudioIntroControllerTest, DestructionRemovesTheListener) {
     engine.scenes().loadSceneNow("start_menu");
     step();
-    ASSERT_EQ(Start_menu::musicStateChanged.size(), 1u);
+    ASSERT_EQ(audio_settings::musicStateChanged.size(), 1u);
     recorder->takeStarts();
     destroy(find("AudioIntroController"));
     step();
-    EXPECT_EQ(Start_menu::musicStateChanged.size(), 0u);
-    Start_menu::musicStateChanged.raise();
+    EXPECT_EQ(audio_settings::musicStateChanged.size(), 0u);
+    audio_settings::musicStateChanged.raise();
     EXPECT_TRUE(recorder->takeStarts().empty());
 
     // With the one that stayed gone, the next start menu makes the music object anew.
     go("start_menu");
     EXPECT_NE(menuMusic(), nullptr);
     EXPECT_EQ(music(), PlaybackState::Playing);
-    EXPECT_EQ(Start_menu::musicStateChanged.size(), 1u);
+    EXPECT_EQ(audio_settings::musicStateChanged.size(), 1u);
 }

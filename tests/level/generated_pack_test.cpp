@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "level/level_file.h"
+#include "content/level_file.h"
 #include "platform/core/log.h"
 #include "platform/storage/resources.h"
 #include "platform/text/localization.h"

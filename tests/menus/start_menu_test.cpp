@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_settings.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/animator.h"
@@ -247,7 +248,7 @@ TEST_F(StartMenuTest, MusicSwitchStoresAndRaisesOnceSoundSwitchRaisesNothing) {
     openSettings();
     lb::GameObject owner("listener");
     int raised = 0;
-    Start_menu::musicStateChanged.add(owner, "count", [&] { ++raised; });
+    audio_settings::musicStateChanged.add(owner, "count", [&] { ++raised; });
 
     tapAndSettle("toggle_music", 2);
     EXPECT_EQ(key(keys::kEnableMusic), 0);
@@ -262,7 +263,7 @@ TEST_F(StartMenuTest, MusicSwitchStoresAndRaisesOnceSoundSwitchRaisesNothing) {
     EXPECT_EQ(key(keys::kEnableMusic), 1);
     EXPECT_EQ(raised, 2);
     EXPECT_TRUE(musicPlaying());
-    Start_menu::musicStateChanged.remove(owner, "count");
+    audio_settings::musicStateChanged.remove(owner, "count");
 }
 
 TEST_F(StartMenuTest, ResetWithMusicOffForgetsProgressAndKeepsTheSwitches) {

@@ -1,6 +1,7 @@
 // Every scene on screens of four shapes: wide screens search their factor (once per run of
 // the store), and in every shape the controls lie on the screen without overlapping. Pictures
 // of each go to <build>/screenshots/shapes/ for a person to look at.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "content/level_file.h"
 #include "level/item.h"
 #include "level/level.h"
-#include "level/level_file.h"
 #include "menus/make_level.h"
 #include "menus/start_menu.h"
 #include "platform/backend/headless/headless_app.h"
@@ -23,6 +24,7 @@
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/render/photo.h"
 #include "platform/storage/offline_levels.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
@@ -37,9 +39,11 @@
 #include "scenes/level_scene.h"
 #include "scenes/make_level_scene.h"
 #include "scenes/offline_play_row.h"
+#include "session/made_levels.h"
 #include "session/level_manager.h"
 #include "support/level_fixture.h"
 #include "support/menu_harness.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using lb::test::MenuHarness;
@@ -445,10 +449,15 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
         {"rating question", "start_menu", [&](MenuHarness& h) { h.app->pressBack(); settle(h); }},
         {"beta invitation", "start_menu",
          [&](MenuHarness& h) { menuOf(h).btn_betaTest(); settle(h); }},
-        {"level list", "select_level",
-         [](MenuHarness& h) {
+        {"the list's end with my levels", "select_level",
+         [&](MenuHarness& h) {
              h.finishList();
              h.app->stepFrames(60);
+             expectFingerSized(p, "the list's start");
+             // Made levels come after the pack's: the end of the list.
+             h.component<lb::ScrollView>("scroll_view")->setVerticalNormalizedPosition(0.0f);
+             h.app->stepFrames(30);
+             EXPECT_TRUE(h.app->isActive("share"));
          }},
         {"another tab", "another_tab", [](MenuHarness& h) { h.app->stepFrames(60); }},
         {"maker", "make_level", [](MenuHarness& h) { h.app->stepFrames(60); }},
@@ -464,6 +473,17 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
     };
     // The maker offers the device's picker where the page has one (the browser).
     lb::PageFiles::get().choose = [](const std::string&) {};
+    // A level of the player's own, for the list's share button.
+    lb::test::TempFolder made;
+    made::Store::setFolder(made.path());
+    made::MadeLevel mine;
+    mine.title = "Desk";
+    for (int row : {250, -250})
+        for (int col = -400; col <= 600; col += 200)
+            mine.boxes.push_back({col, row, 100, 100, "thing " + std::to_string(mine.boxes.size())});
+    lb::SurfacePtr picture(
+        SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(made::Store::save(mine, *picture));
     for (const MenuCase& c : cases) {
         if (std::string(c.where) == "maker marking" && lb::test::generatedPack().empty()) continue;
         ScreenRatioCorrector::resetRunState();
@@ -485,6 +505,7 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
         }
     }
     lb::PageFiles::get().choose = nullptr;
+    made::Store::setFolder({});
 }
 
 namespace {
@@ -561,6 +582,29 @@ TEST_P(FingerSizes, TheLevelsControlsTakeAFingerAndCoverNoItem) {
 
     play.win();
     expectFingerSized(p, "level won");
+    // Won at the last level: the game's end, as the win's next button reaches it.
+    Level_Manager::setIndex(Level_Manager::getCountLevels());
+    Level_Manager::loadNextLevel(play.level->background_game_completed);
+    app.stepFrames(60);
+    ASSERT_TRUE(app.isActive("background_game_completed"));
+    expectFingerSized(p, "game completed");
+}
+
+// Time up on a phone: the lose panel's buttons take a finger too.
+TEST_P(FingerSizes, TheTimeUpPanelsButtonsTakeAFinger) {
+    const Phone p = phone();
+    const fs::path pack = lb::test::generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "this build has no generated pack";
+    PlayingLevel play(pack, {p.w, p.h}, p.pixelsPerPoint);
+    ASSERT_TRUE(play.playing());
+    // One step past any level's time.
+    const float normal = play.app.deltaTime();
+    play.app.setDeltaTime(200000.5f);
+    play.app.stepFrames(1);
+    play.app.setDeltaTime(normal);
+    ASSERT_TRUE(play.app.isActive("background_lose"));
+    play.app.stepFrames(90);
+    expectFingerSized(p, "time up");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, FingerSizes,

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/level_layout.h"
 #include "glyphs.h"
 #include "planner.h"
-#include "vector_emoji.h"
-#include "scenes/level_layout.h"
 #include "util.h"
+#include "vector_emoji.h"
 
 namespace levelgen {
 

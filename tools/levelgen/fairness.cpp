@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "scenes/level_layout.h"
+#include "content/level_layout.h"
 #include "util.h"
 
 namespace levelgen {

@@ -1,7 +1,7 @@
 // Writing level resource files, and checking them on top of the game's reader.
 #include "level_file.h"
 
-#include "level/level_file.h"
+#include "content/level_file.h"
 #include "util.h"
 
 namespace levelgen {

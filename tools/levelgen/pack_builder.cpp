@@ -12,12 +12,12 @@
 #include <thread>
 
 #include "audio.h"
+#include "content/level_layout.h"
 #include "csv.h"
 #include "fairness.h"
 #include "layout_file.h"
 #include "level_plan.h"
 #include "render.h"
-#include "scenes/level_layout.h"
 #include "ui_art.h"
 #include "util.h"
 

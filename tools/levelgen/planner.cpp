@@ -5,8 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "content/level_layout.h"
 #include "render.h"
-#include "scenes/level_layout.h"
 #include "util.h"
 
 namespace levelgen {

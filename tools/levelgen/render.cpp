@@ -2,7 +2,7 @@
 #include "render.h"
 
 #include "background.h"
-#include "scenes/level_layout.h"
+#include "content/level_layout.h"
 #include "util.h"
 
 namespace levelgen {

@@ -8,9 +8,9 @@
 
 #include "background.h"
 #include "content.h"
+#include "content/art_names.h"
 #include "glyphs.h"
 #include "image.h"
-#include "scenes/art_names.h"
 
 namespace levelgen {
 

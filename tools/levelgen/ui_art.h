@@ -8,7 +8,7 @@
 
 namespace levelgen {
 
-// Every picture listed in src/scenes/art_names.h. Uses the emoji font for the flags and the
+// Every picture listed in src/content/art_names.h. Uses the emoji font for the flags and the
 // icon, so it runs on the main thread.
 std::vector<OutputFile> makeUiArt(Problems& problems);
 

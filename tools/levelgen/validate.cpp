@@ -7,6 +7,8 @@
 
 #include "catalog.h"
 #include "content.h"
+#include "content/art_names.h"
+#include "content/level_layout.h"
 #include "csv.h"
 #include "fairness.h"
 #include "glyphs.h"
@@ -14,8 +16,6 @@
 #include "layout_file.h"
 #include "level_file.h"
 #include "render.h"
-#include "scenes/art_names.h"
-#include "scenes/level_layout.h"
 #include "util.h"
 #include "vector_emoji.h"
 

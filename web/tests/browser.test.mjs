@@ -486,6 +486,20 @@ test("on a phone the console shows no debug lines and game time stands while the
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
   await drive(page, "frames 120");
+  // The page's own button in the menus is a finger's size too, a finger's gap clear of the
+  // centres of the game's buttons (whose own sizes the native tests check).
+  const box = await page.evaluate(() => {
+    const b = document.getElementById("fullscreen");
+    const r = b.getBoundingClientRect();
+    return b.hidden ? null : { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  assert.ok(box, "the menus offer the fullscreen button");
+  assert.ok(box.w >= 44 && box.h >= 44, `the fullscreen button is ${box.w}x${box.h} CSS px`);
+  for (const name of (await drive(page, "find button_")).objects) {
+    const at = await cssPoint(page, (await drive(page, "locate " + name)).at);
+    const apart = at.x < box.x - 26 || at.x > box.x + box.w + 26 || at.y < box.y - 26 || at.y > box.y + box.h + 26;
+    assert.ok(apart, `${name} at ${at.x},${at.y} is within a finger of the fullscreen button`);
+  }
   // A screen this wide searches its canvas factor and logs the contact and the factor found.
   const logged = (await drive(page, "log")).log;
   assert.ok(logged.includes("trigger enter!"), "the debug log lacks the search's lines: " + logged.join("\n"));

@@ -39,6 +39,18 @@ std::optional<Key> keyOf(SDL_Keycode sym) {
 }
 }  // namespace
 
+void fingerEvent(const FingerTouch& touch, SDL_Event& event) {
+    event = SDL_Event{};
+    event.type = touch.phase == FingerTouch::Phase::Down ? SDL_FINGERDOWN
+                 : touch.phase == FingerTouch::Phase::Up ? SDL_FINGERUP
+                                                         : SDL_FINGERMOTION;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = touch.finger;
+    event.tfinger.x = touch.x;
+    event.tfinger.y = touch.y;
+    event.tfinger.pressure = 1.0f;
+}
+
 bool translateSdlEvent(const SDL_Event& event, InputSystem& input, int screenWidth,
                        int screenHeight) {
     return translateSdlEvent(event, input, screenWidth, screenHeight, screenWidth, screenHeight);

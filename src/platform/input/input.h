@@ -8,7 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/input/pointer_handlers.h"
+#include "platform/ui/pointer_handlers.h"
 
 namespace lb {
 

@@ -17,6 +17,15 @@ void SurfaceFree::operator()(SDL_Surface* s) const {
     SDL_FreeSurface(s);
 }
 
+SurfaceSize sizeOf(const Surface& surface) {
+    return {surface.w, surface.h};
+}
+
+SurfacePtr copyOf(const Surface& surface) {
+    // SDL takes the surface as not const, but only reads it.
+    return SurfacePtr(SDL_DuplicateSurface(const_cast<SDL_Surface*>(&surface)));
+}
+
 namespace {
 
 uint32_t be16(std::string_view b, size_t at) {

@@ -13,10 +13,22 @@ struct SDL_Surface;
 
 namespace lb {
 
+// Pixels in memory. Above the platform layer a surface is only handed on, measured with
+// `sizeOf` and copied with `copyOf`: what it is made of is the renderer's business.
+using Surface = SDL_Surface;
+
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const;
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+struct SurfaceSize {
+    int w = 0;
+    int h = 0;
+};
+SurfaceSize sizeOf(const Surface& surface);
+// A copy of its own (null when memory runs out).
+SurfacePtr copyOf(const Surface& surface);
 
 // What a file's header says, before any pixel is decoded.
 struct PhotoHeader {

@@ -1,7 +1,6 @@
 // The preferences store's memory map, its SQLite file, and how trouble with the file is met.
 #include "platform/storage/preferences.h"
 
-#include <SDL.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -449,17 +448,6 @@ std::string Preferences::Entry::valueText() const {
 Preferences::~Preferences() {
     flush();
     disconnect();
-}
-
-fs::path Preferences::defaultPath() {
-    char* folder = SDL_GetPrefPath("", "lookabout");
-    if (folder == nullptr) {
-        log(std::string("preferences: no user data folder: ") + SDL_GetError());
-        return {};
-    }
-    fs::path file = fs::path(folder) / "prefs.sqlite";
-    SDL_free(folder);
-    return file;
 }
 
 bool Preferences::open(const fs::path& file) {

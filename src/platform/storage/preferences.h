@@ -65,9 +65,6 @@ public:
     // not be opened: the store then works in memory and keeps trying the file at each flush.
     // An unreadable file is moved aside and replaced, which counts as success.
     bool open(const std::filesystem::path& file);
-    // "prefs.sqlite" in the user's data folder for the game, which SDL creates when missing
-    // ($XDG_DATA_HOME/lookabout/ on Linux); empty when there is none.
-    static std::filesystem::path defaultPath();
     const std::filesystem::path& path() const { return m_path; }
     // Flushes and lets the file go (it may then be replaced): the store works in memory, and
     // writes nothing, until the next open().

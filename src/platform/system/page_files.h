@@ -28,7 +28,4 @@ struct PageFiles {
     }
 };
 
-// The screen rectangle (pixels, origin top-left) an object's rect covers.
-Rect screenRectOf(const class GameObject& object);
-
 }  // namespace lb

@@ -52,4 +52,8 @@ public:
 // waiting for the next frame.
 void forceUpdateCanvases();
 
+// The screen rectangle (pixels, origin top-left) an object's rect covers: where a page lays
+// its own field over the canvas.
+Rect screenRectOf(const GameObject& object);
+
 }  // namespace lb

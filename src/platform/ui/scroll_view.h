@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/input/pointer_handlers.h"
+#include "platform/ui/pointer_handlers.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/signal.h"
 

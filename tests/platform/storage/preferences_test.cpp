@@ -869,19 +869,5 @@ TEST_F(PreferencesTest, MemoryOnlyStoreWorks) {
     EXPECT_FALSE(prefs.isPersistent());
 }
 
-TEST_F(PreferencesTest, DefaultPathIsInTheUserDataFolder) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string old = saved ? saved : "";
-    ::setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
-    const fs::path path = Preferences::defaultPath();
-    if (saved) {
-        ::setenv("XDG_DATA_HOME", old.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_DATA_HOME");
-    }
-    EXPECT_EQ(path, m_dir / "lookabout" / "prefs.sqlite");
-    EXPECT_TRUE(fs::is_directory(m_dir / "lookabout"));
-}
-
 }  // namespace
 }  // namespace lb

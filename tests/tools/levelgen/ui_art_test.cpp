@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "content/art_names.h"
 #include "image.h"
-#include "scenes/art_names.h"
 #include "ui_art.h"
 
 namespace levelgen {

@@ -109,6 +109,12 @@ void HeadlessApp::pushSdlEvent(const SDL_Event& event) {
     translateSdlEvent(event, m_systems->input(), m_engine.screenWidth(), m_engine.screenHeight());
 }
 
+void HeadlessApp::pushFinger(const FingerTouch& touch) {
+    SDL_Event event;
+    fingerEvent(touch, event);
+    pushSdlEvent(event);
+}
+
 void HeadlessApp::renderNow() {
     if (!m_renderer) return;
     m_systems->render().buildFrame();

@@ -11,6 +11,7 @@
 #include "platform/backend/engine_systems.h"
 #include "platform/core/engine.h"
 #include "platform/backend/play_host.h"
+#include "platform/backend/sdl_events.h"
 #include "platform/core/math.h"
 #include "platform/input/input.h"
 
@@ -59,6 +60,8 @@ public:
 
     // Feeds a raw SDL event through the same translation as the window backend (no frame).
     void pushSdlEvent(const SDL_Event& event);
+    // A finger as the system reports it, through the same translation.
+    void pushFinger(const FingerTouch& touch);
 
     // Renders the current state and writes a PNG. False when it cannot be written.
     bool screenshot(const std::string& path) override;

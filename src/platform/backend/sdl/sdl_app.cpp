@@ -210,6 +210,12 @@ bool SdlApp::runFrame() {
     return !m_engine.quitRequested();
 }
 
+void SdlApp::pushFinger(const FingerTouch& touch) {
+    SDL_Event event;
+    fingerEvent(touch, event);
+    SDL_PushEvent(&event);
+}
+
 void SdlApp::stepFrame(float dt) {
     if (!ok()) return;
     pollEvents();

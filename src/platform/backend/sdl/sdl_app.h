@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend/engine_systems.h"
+#include "platform/backend/sdl_events.h"
 #include "platform/backend/sdl/window_state.h"
 #include "platform/core/engine.h"
 
@@ -61,6 +62,9 @@ public:
 
     InputSystem& input() { return m_systems->input(); }
     SDL_Renderer* renderer() { return m_renderer; }
+    // Queues the finger through SDL's own queue, as a touch screen's fingers come: the next
+    // frame's events read it with the window's own.
+    void pushFinger(const FingerTouch& touch);
 
 private:
     Options m_options;

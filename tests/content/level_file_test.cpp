@@ -1,6 +1,6 @@
 // Reading level files: the mode from line 1, item fields, line ends, and every way a line can
 // break the format without taking the rest of the level with it.
-#include "level/level_file.h"
+#include "content/level_file.h"
 
 #include <gtest/gtest.h>
 

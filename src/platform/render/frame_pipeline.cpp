@@ -1,4 +1,5 @@
-// The frame's way from the scene trees to the screen: walk, plan, compare, rasterise.
+// RenderSystem (render_system.h): the steps a frame takes from the scene trees to the screen,
+// each done by its own part: walk, plan, compare with the last frame, rasterise.
 #include "platform/render/render_system.h"
 
 #include <SDL2/SDL.h>

@@ -1,6 +1,6 @@
 // Reading a level's coordinates file. The loader builds one object pair per good item line;
 // a bad line is reported and skipped so that the rest of the level still comes up.
-#include "level/level_file.h"
+#include "content/level_file.h"
 
 #include <charconv>
 #include <cstdint>
