@@ -11,6 +11,9 @@ mergeInto(LibraryManager.library, {
     wanted: false,
     // A stop is on its way: the worker's progress until it answers is not news.
     stopping: false,
+    // Counts asked and answered, so an unanswered ask is repeated.
+    asks: 0,
+    answers: 0,
 
     tell: function (state, answer) {
       _lb_offline_answer(LBOffline.states[state] || 0, answer.whole | 0, answer.total | 0,
@@ -42,6 +45,7 @@ mergeInto(LibraryManager.library, {
       navigator.serviceWorker.addEventListener('message', function (event) {
         var answer = event.data || {};
         if (answer.type !== 'kept') return;
+        LBOffline.answers = LBOffline.asks;
         var state = answer.state;
         if (state === 'keeping' && LBOffline.stopping) {
           // Still keeping: the stop is said again (a worker started afresh never heard it).
@@ -68,7 +72,15 @@ mergeInto(LibraryManager.library, {
 
   lb_offline_ask__deps: ['$LBOffline'],
   lb_offline_ask: function () {
-    LBOffline.post({ type: 'kept' });
+    // A worker that is starting may miss the question: asked again until it answers.
+    var asked = ++LBOffline.asks;
+    var ask = function (left) {
+      LBOffline.post({ type: 'kept' });
+      setTimeout(function () {
+        if (left > 0 && LBOffline.answers < asked) ask(left - 1);
+      }, 3000);
+    };
+    ask(3);
   },
 
   lb_offline_keep_all__deps: ['$LBOffline'],
