@@ -23,6 +23,9 @@ valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
     build/release/src/lookabout --headless --prefs "$out/prefs.sqlite" \
     --bench level --level "$level" --frames "$frames" >"$out/bench.json" 2>"$out/valgrind.log" \
     || { cat "$out/valgrind.log" >&2; exit 1; }
-total=$(callgrind_annotate "$out/callgrind.out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1; exit}')
+# awk reads to the end: leaving early would end callgrind_annotate on a broken pipe, which
+# pipefail turns into a silent exit of this script.
+total=$(callgrind_annotate "$out/callgrind.out" 2>/dev/null |
+    awk '/PROGRAM TOTALS/ && !done {gsub(",", "", $1); print $1; done = 1}')
 per=$((total / frames))
 echo "{\"program\":\"lookabout\",\"scene\":\"level\",\"level\":$level,\"frames\":$frames,\"instructions\":$total,\"instructions_per_frame\":$per}"

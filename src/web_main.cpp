@@ -2,9 +2,13 @@
 // page's animation frames as its loop and its progress kept in IndexedDB.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_setup.h"
 #include "app/command_line.h"
@@ -26,6 +30,8 @@
 #include "menus/select_level.h"
 #include "platform/core/game_object.h"
 #include "platform/render/render_system.h"
+#include "platform/render/texture.h"
+#include "platform/ui/sprite.h"
 #include "platform/text/localization.h"
 #include "platform/storage/store_status.h"
 #include "platform/text/localization.h"
@@ -39,13 +45,11 @@ constexpr const char* kDataDir = "/data";
 constexpr const char* kLastingDir = "/lasting";
 constexpr const char* kStoreFile = "/lasting/prefs.sqlite";
 
+// The game, made in parts: each part of the start runs in a task of its own (see start()),
+// so the members after `services` are made one by one. Declared in the order they are made,
+// they are destroyed in the reverse order, as natively.
 struct WebGame {
-    explicit WebGame(const lookabout::Options& o)
-        : services({kDataDir, kStoreFile, o.lang, false}),
-          app(pageWindow(o)),
-          audio(app.engine(), lb::SdlAudio::open()),
-          host(app),
-          driver(host) {}
+    explicit WebGame(const lookabout::Options& o) : services({kDataDir, kStoreFile, o.lang, false}) {}
 
     static lb::SdlApp::Options pageWindow(const lookabout::Options& o) {
         lb::SdlApp::Options wo = lookabout::windowOptions(o);
@@ -56,10 +60,10 @@ struct WebGame {
 
     // Made before the backend so that they outlive its engine, as natively.
     lookabout::GameServices services;
-    lb::SdlApp app;
-    lb::AudioSystem audio;
-    lb::WebPlayHost host;
-    lookabout::ScriptDriver driver;
+    std::optional<lb::SdlApp> app;
+    std::optional<lb::AudioSystem> audio;
+    std::optional<lb::WebPlayHost> host;
+    std::optional<lookabout::ScriptDriver> driver;
     uint64_t savedCommits = 0;
     bool driving = false;
     bool backPressed = false;  // the browser's back, answered after the frame that read it
@@ -116,7 +120,7 @@ void troubleChanged(lb::web::LastingTrouble trouble) {
 // start over on the scene that says so.
 void followHands() {
     if (g_game->handsScene.empty()) return;
-    g_game->app.engine().scenes().loadScene(g_game->handsScene);
+    g_game->app->engine().scenes().loadScene(g_game->handsScene);
     g_game->handsScene.clear();
 }
 
@@ -145,12 +149,12 @@ EM_JS(int, lb_page_asks_debug_log, (), {
 
 void frame() {
     followHands();
-    g_game->app.setCovered(lb_page_covers_game() != 0);
+    g_game->app->setCovered(lb_page_covers_game() != 0);
     // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
     // the browser's back leaves the page, where the game's back key would quit.
-    g_game->app.runFrame();
+    g_game->app->runFrame();
     saveIfWritten();
-    lb::Engine& engine = g_game->app.engine();
+    lb::Engine& engine = g_game->app->engine();
     if (g_game->backPressed) {
         g_game->backPressed = false;
         EM_ASM({ if (Module.lookaboutBackDone) Module.lookaboutBackDone($0); },
@@ -168,27 +172,128 @@ void frame() {
     // From the frame after the first: the rest of the data comes while the player looks at
     // the menu.
     if (g_game->framesRun++ > 0) {
-        const lb::Localization* texts = g_game->app.engine().localization();
+        const lb::Localization* texts = g_game->app->engine().localization();
         lb::web::fetchLater(g_game->services.resources(), texts ? texts->currentCode() : "en");
     }
 }
 
-void start() {
-    g_game = std::make_unique<WebGame>(g_options);
-    if (!g_game->app.ok()) {
-        EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("webgl"); });
-        return;
+// The start, in parts, each in a task of its own: opening the store, the window and its WebGL
+// context, the sound device, the scenes, the first scene's pictures a few at a time, the first
+// scene. One task doing all of it held the page for seconds on a phone: no tap, no scroll, no
+// moving loading bar. The page is told how far the start has come after each part.
+struct Starting {
+    std::unique_ptr<WebGame> game;
+    std::string first;                  // the first scene's name
+    std::vector<std::string> pictures;  // the first download's pictures, still to decode
+    std::vector<lb::Sprite> decoded;    // held until the first scene holds them itself
+    size_t picturesTotal = 0;
+    int part = 0;
+};
+Starting* g_starting = nullptr;
+
+// A slice of work long enough to be worth a task, short enough to leave the page its frames.
+constexpr double kSliceMs = 8.0;
+
+void startPart(void*);
+void start(std::string first);
+
+void nextPart() {
+    const double done = g_starting->picturesTotal == 0 ? 0.0
+        : 1.0 - static_cast<double>(g_starting->pictures.size()) /
+                    static_cast<double>(g_starting->picturesTotal);
+    const double shown = (std::min(g_starting->part, 4) + done) / 5.0;
+    EM_ASM({ if (Module.lookaboutStarting) Module.lookaboutStarting($0); }, shown);
+    emscripten_async_call(startPart, nullptr, 0);
+}
+
+void failStart(const char* kind) {
+    // The game made so far goes with its parts, last made first.
+    delete g_starting;
+    g_starting = nullptr;
+    EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed(UTF8ToString($0)); }, kind);
+}
+
+// The pictures of the first download are the first scene's: the menu it opens on.
+std::vector<std::string> firstPictures() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(kDataDir) + "/ui", ec)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".png" || ext == ".jpg") names.push_back("ui/" + entry.path().stem().string());
     }
-    // Binding a texture to draw into makes WebGL ask the GPU process, and wait, whether it can
-    // be drawn into: more than drawing a changed frame whole costs. A still frame draws nothing.
-    g_game->app.renderSystem().setGpuFrameKeep(lb::FrameKeeper::Keep::Redraw);
-    lb::Engine& engine = g_game->app.engine();
-    // Made levels live in the lasting folder too: a level kept is new files there, each saved.
-    lb::web::installPageFiles([] { lb::web::saveNewLastingFiles(); });
-    // Level folders are not in the first download: they come when asked for.
-    g_game->services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
-    lb::web::usePageFonts(g_game->services.resources(), kDataDir);
-    lb::web::installOfflineLevels();
+    // The largest first: the slices that follow are all small.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.find("background") != std::string::npos && b.find("background") == std::string::npos;
+    });
+    return names;
+}
+
+void startPart(void*) {
+    Starting& s = *g_starting;
+    switch (s.part++) {
+        case 0:
+            // The store and the texts.
+            s.game = std::make_unique<WebGame>(g_options);
+            break;
+        case 1:
+            // The window and its WebGL context: one call into the browser, not to be split.
+            s.game->app.emplace(WebGame::pageWindow(g_options));
+            if (!s.game->app->ok()) return failStart("webgl");
+            // Binding a texture to draw into makes WebGL ask the GPU process, and wait,
+            // whether it can be drawn into: more than drawing a changed frame whole costs. A
+            // still frame draws nothing.
+            s.game->app->renderSystem().setGpuFrameKeep(lb::FrameKeeper::Keep::Redraw);
+            break;
+        case 2:
+            s.game->audio.emplace(s.game->app->engine(), lb::SdlAudio::open());
+            break;
+        case 3: {
+            WebGame& game = *s.game;
+            game.host.emplace(*game.app);
+            game.driver.emplace(*game.host);
+            lb::Engine& engine = game.app->engine();
+            // Made levels live in the lasting folder too: a level kept is new files there,
+            // each saved.
+            lb::web::installPageFiles([] { lb::web::saveNewLastingFiles(); });
+            // Level folders are not in the first download: they come when asked for.
+            game.services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
+            lb::web::usePageFonts(game.services.resources(), kDataDir);
+            lb::web::installOfflineLevels();
+            s.first = lookabout::bootGame(engine, game.services, g_options);
+            s.pictures = firstPictures();
+            s.picturesTotal = s.pictures.size();
+            break;
+        }
+        case 4: {
+            // The first scene's pictures, decoded and handed to the GPU a few per task; the
+            // scene then finds them in the picture cache.
+            SDL_Renderer* renderer = s.game->app->renderer();
+            const double began = emscripten_get_now();
+            while (!s.pictures.empty() && emscripten_get_now() - began < kSliceMs) {
+                lb::Sprite sprite = lb::Sprite::fromResources(s.pictures.back());
+                s.pictures.pop_back();
+                if (sprite.texture()) sprite.texture()->textureFor(renderer);
+                s.decoded.push_back(std::move(sprite));
+            }
+            if (!s.pictures.empty()) --s.part;
+            break;
+        }
+        default: {
+            // Ours now: the page's calls into the game find it whole.
+            g_game = std::move(s.game);
+            std::vector<lb::Sprite> held = std::move(s.decoded);
+            std::string first = s.first;
+            delete g_starting;
+            g_starting = nullptr;
+            start(first);
+            return;
+        }
+    }
+    nextPart();
+}
+
+void start(std::string first) {
+    lb::Engine& engine = g_game->app->engine();
     // Copies moved aside while the store was opened are kept too.
     lb::web::saveNewLastingFiles();
     lb::web::setLastingHooks({mergeStore,
@@ -202,7 +307,6 @@ void start() {
     lb::storeStatus().playHere = [] { lb::web::claimLastingFolder(); };
     const bool owned = lb::web::ownsLastingFolder();
     lb::storeStatus().elsewhere = !owned;
-    std::string first = lookabout::bootGame(engine, g_game->services, g_options);
     // Another tab has the store: this one only says so, and writes nothing.
     if (!first.empty() && !owned) first = "another_tab";
     if (first.empty() || !engine.scenes().loadSceneNow(first)) {
@@ -213,6 +317,12 @@ void start() {
     emscripten_set_main_loop(frame, 0, 0);
     // After the loop is set: what the page schedules now runs after the game's first frame.
     EM_ASM({ if (Module.lookaboutStarted) Module.lookaboutStarted(); });
+}
+
+// Called once the lasting folder is read.
+void beginStart() {
+    g_starting = new Starting();
+    startPart(nullptr);
 }
 
 }  // namespace
@@ -226,7 +336,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lookabout_drive(const char* line) {
         return answer.c_str();
     }
     followHands();
-    answer = g_game->driver.execute(line).value_or("");
+    answer = g_game->driver->execute(line).value_or("");
     saveIfWritten();
     return answer.c_str();
 }
@@ -238,7 +348,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_enable_driver() {
 // The browser's own back (a phone's back gesture) is the game's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_back() {
     if (!g_game) return;
-    g_game->app.input().push({lb::InputEvent::Kind::BackKey, 0, {}, 0.0f});
+    g_game->app->input().push({lb::InputEvent::Kind::BackKey, 0, {}, 0.0f});
     g_game->backPressed = true;
 }
 
@@ -248,7 +358,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_file_picked(const char* path) {
     lb::InputEvent e{};
     e.kind = lb::InputEvent::Kind::FileDrop;
     e.text = path;
-    g_game->app.input().push(e);
+    g_game->app->input().push(e);
 }
 
 static Make_level* maker() {
@@ -271,7 +381,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_level_link(const char* path) {
     lb::Localization& loc = g_game->services.localization();
     const made::Imported in = made::importLevelFile(path, loc.currentCode());
     Select_level::noteForNextList(loc.text(in.fault ? in.fault.message : "ui_import_done"));
-    lb::Engine& engine = g_game->app.engine();
+    lb::Engine& engine = g_game->app->engine();
     const lb::Scene* scene = engine.scenes().activeScene();
     if (scene && scene->name() == "select_level") lb::loadScene("select_level");
 }
@@ -291,7 +401,7 @@ int main(int argc, char** argv) {
     // The debug log's lines stay in the log (the driver's `log` reads them); a player's console
     // shows none of them unless asked.
     lb::Log::setEcho(lb_page_asks_debug_log() != 0);
-    lb::web::openLastingFolder(kLastingDir, start);
+    lb::web::openLastingFolder(kLastingDir, beginStart);
     // main returns; the runtime lives on for the callbacks and the animation frames.
     emscripten_exit_with_live_runtime();
     return 0;

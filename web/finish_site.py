@@ -36,11 +36,15 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()[:12]
 
 
-def hashed_copy(src, site, name):
+def hashed_name(src, name):
     stem, ext = os.path.splitext(name)
-    out = f"{stem}.{digest(src)}{ext}"
-    shutil.copyfile(src, os.path.join(site, out))
-    return out
+    return f"{stem}.{digest(src)}{ext}"
+
+
+def hashed_copy(src, site, out):
+    # The same name is the same content: a copy already there keeps its compressed copies.
+    if not os.path.exists(os.path.join(site, out)):
+        shutil.copyfile(src, os.path.join(site, out))
 
 
 def make_icons(icon, site, convert):
@@ -58,20 +62,29 @@ def make_icons(icon, site, convert):
     return names
 
 
+def compressed_already(path):
+    """Both copies made after the file was last written (brotli at its best takes a while: a
+    build that changes only the page should not compress the wasm again)."""
+    written = os.stat(path).st_mtime_ns
+    return all(os.path.exists(path + ext) and os.stat(path + ext).st_mtime_ns > written
+               for ext in (".br", ".gz"))
+
+
 def compress(site, brotli):
     targets = []
     for root, _, files in os.walk(site):
         for name in files:
-            if name.endswith(COMPRESSIBLE):
+            if name.endswith(COMPRESSIBLE) and not compressed_already(os.path.join(root, name)):
                 targets.append(os.path.join(root, name))
     for path in targets:
         with open(path, "rb") as f:
             raw = f.read()
         with open(path + ".gz", "wb") as f:
             f.write(gzip.compress(raw, 9, mtime=0))
-    # One brotli process for many files: a process per small level file would cost more.
+    # One brotli process for many files: a process per small level file would cost more. The
+    # copies take the time they are written (-n), which compressed_already reads.
     for i in range(0, len(targets), 200):
-        subprocess.run([brotli, "-f", "-k", "-q", "11", *targets[i:i + 200]], check=True)
+        subprocess.run([brotli, "-f", "-k", "-n", "-q", "11", *targets[i:i + 200]], check=True)
     # A compressed copy no smaller than the file is not worth a server's choosing it.
     for path in targets:
         for ext in (".br", ".gz"):
@@ -92,13 +105,15 @@ def main():
     args = ap.parse_args()
     site = args.site
 
+    assets = {name: hashed_name(os.path.join(args.linked, name), name)
+              for name in ("lookabout.wasm", "lookabout.data", "lookabout.js")}
+    keep = {out + ext for out in assets.values() for ext in ("", ".br", ".gz")}
     for name in os.listdir(site):
         # The last build's hashed files (the worker keeps what a player still runs).
-        if name.startswith("lookabout."):
+        if name.startswith("lookabout.") and name not in keep:
             os.remove(os.path.join(site, name))
-    assets = {}
-    for name in ("lookabout.wasm", "lookabout.data", "lookabout.js"):
-        assets[name] = hashed_copy(os.path.join(args.linked, name), site, name)
+    for name, out in assets.items():
+        hashed_copy(os.path.join(args.linked, name), site, out)
 
     icons = make_icons(args.icon, site, args.convert)
     manifest = {

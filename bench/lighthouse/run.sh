@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
 [[ -e build/web/site/index.html ]] || { echo "bench/lighthouse/run.sh: build the web preset first" >&2; exit 1; }
-[[ -d bench/lighthouse/node_modules/lighthouse ]] ||
-    (cd bench/lighthouse && npm i --no-audit --no-fund --loglevel=error)
+# Lighthouse as pinned by bench/lighthouse/package-lock.json, and the browser tests' driver.
+scripts/setup bench web
 out=build/lighthouse
 mkdir -p "$out"
 port=${LOOKABOUT_BENCH_PORT:-8097}

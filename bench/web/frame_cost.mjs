@@ -9,21 +9,12 @@
 // With --profile, a CPU profile of each measured second is written to DIR (open it in DevTools'
 // Performance panel; build the page with -DLOOKABOUT_WEB_PROFILING=ON for function names).
 // Prints one JSON line per figure, then a table.
-import { createRequire } from "node:module";
 import fs from "node:fs";
 import path from "node:path";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { args, chromium, option, serveSite, site } from "./bench_page.mjs";
 
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
-
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const seconds = Number(option("--seconds", 5));
 const profileDir = option("--profile", "");
-const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8093);
 const origin = `http://127.0.0.1:${port}`;
 const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };

@@ -6,15 +6,11 @@
 //
 //   TRIALS=200 [MIN_DELAY=16] node bench/web/kill_probe.mjs      (through bench/web_kill.sh)
 import { spawn } from "node:child_process";
-import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serveSite } from "../../web/serve.mjs";
+import { chromium, serveSite, site } from "./bench_page.mjs";
 
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
-
-const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8090);
 const trials = Number(process.env.TRIALS || 200);
 const maxDelay = Number(process.env.MAX_DELAY || 100);

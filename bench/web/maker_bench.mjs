@@ -4,13 +4,10 @@
 // floor: from a tap on level 1's entry in the list to its first tap. Prints one JSON line.
 //
 //   node bench/web/maker_bench.mjs      (after the web build; LOOKABOUT_WEB_PORT picks the port)
-import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { chromium, serveSite, site } from "./bench_page.mjs";
 
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
-const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 
 const work = execFileSync("mktemp", ["-d"]).toString().trim();

@@ -6,11 +6,8 @@
 //
 //   node bench/web/tapped_level.mjs   (LOOKABOUT_SITE, LOOKABOUT_WEB_PORT as for the tests;
 //                                     CPU_SLOWDOWN=1 for an unthrottled CPU)
-import { createRequire } from "node:module";
-import { serveSite } from "../../web/tests/serve.mjs";
+import { chromium, serveSite, site } from "./bench_page.mjs";
 
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
-const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const cpu = Number(process.env.CPU_SLOWDOWN || 4);
 const link = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };

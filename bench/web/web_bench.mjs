@@ -2,13 +2,8 @@
 // the start menu's first frame, entering level 1 (its fetch included), and level 1's frames.
 // Prints one JSON line. Run through bench/web.sh, which also measures the native game and the
 // floor on the same level beside it.
-import { createRequire } from "node:module";
-import { serveSite } from "../../web/serve.mjs";
+import { chromium, serveSite, site } from "./bench_page.mjs";
 
-// playwright-core is installed (by scripts/setup) beside the browser tests.
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
-
-const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const frames = Number(process.env.FRAMES || 600);
 

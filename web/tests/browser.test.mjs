@@ -517,6 +517,9 @@ test("on a phone the console shows no debug lines and game time stands while the
   const upright = await gameTime(page);
   assert.ok(upright - before < 0.1, `game time ran ${upright - before} s under the prompt`);
   await page.setViewportSize({ width: 844, height: 390 });
+  // The page's own frame reads the turn, as it read the turn upright: a frame must pass first
+  // (the resize alone does not always bring one before the next step on a busy machine).
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   await drive(page, "frames 30");
   assert.ok(await gameTime(page) - upright >= 0.45, "game time stood still after the turn back");
   await context.close();

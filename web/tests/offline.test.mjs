@@ -25,14 +25,15 @@ let context;
 let page;
 let work;
 
-// The site copied (the level folders linked, they never change) so that it can be built again.
+// The site copied (the level folders linked, they never change) so that it can be built again;
+// the copies keep their times, so that the build again compresses only what it changes.
 function copySite() {
   const site = path.join(work, "site");
   fs.mkdirSync(site, { recursive: true });
   for (const name of fs.readdirSync(built)) {
     const from = path.join(built, name);
     if (name === "levels") fs.symlinkSync(from, path.join(site, name));
-    else fs.cpSync(from, path.join(site, name), { recursive: true });
+    else fs.cpSync(from, path.join(site, name), { recursive: true, preserveTimestamps: true });
   }
   return site;
 }
@@ -274,4 +275,47 @@ test("a full store stops the keeping with a clear line and what was kept stays c
     await server.close();
     server = await serveSite(siteDir, port);
   }
+});
+
+test("a new version waits for the next start and then replaces the old one", async () => {
+  const site = siteDir;
+  const oldVersion = await page.evaluate(() => document.body.dataset.version);
+  assert.ok((await page.evaluate(() => caches.keys())).includes("lookabout-shell-" + oldVersion));
+  assert.equal(await started(() => page.reload()), "lookabout: running");
+  await toTheList();
+  await openLevel(1);
+  await until("level 1", async () => (await scene()) === "level");
+
+  const page0 = fs.readFileSync(path.join(web, "index.html"), "utf-8");
+  const newVersion = buildAgain(site, page0.replace("</body>", "<!-- the next release -->\n</body>"));
+  assert.notEqual(newVersion, oldVersion);
+  // The browser looks for a new worker on its own; asked here so the test need not wait.
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    await new Promise((resolve) => {
+      const waiting = () => registration.waiting && resolve();
+      if (registration.installing) registration.installing.addEventListener("statechange", waiting);
+      registration.addEventListener("updatefound", () =>
+        registration.installing.addEventListener("statechange", waiting));
+      waiting();
+    });
+  });
+  // The open page plays on with its own version: the level is still there and answers.
+  await drive("frames 60");
+  assert.equal(await scene(), "level");
+  assert.equal(await page.evaluate(() => document.body.dataset.version), oldVersion);
+  const items = async () => (await drive("find item_1_")).objects;
+  await until("level 1's items", async () => (await items()).length > 0);
+  const before = (await items()).length;
+  await drive("tap " + (await items())[0]);
+  await until("a find", async () => (await items()).length < before);
+
+  // The next start runs the new version, and the old version's cache is gone.
+  assert.equal(await started(() => page.reload()), "lookabout: running");
+  assert.equal(await page.evaluate(() => document.body.dataset.version), newVersion);
+  const names = await page.evaluate(() => caches.keys());
+  assert.ok(names.includes("lookabout-shell-" + newVersion), names.join(", "));
+  assert.ok(!names.includes("lookabout-shell-" + oldVersion), names.join(", "));
+  assert.ok(names.includes("lookabout-levels"), "the kept levels went with the old version");
 });

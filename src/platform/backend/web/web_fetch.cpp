@@ -53,18 +53,28 @@ EM_JS(int, lb_fetch_request, (const char* dataDir, const char* pathText, int ret
         return 0;
     }
     f.states[path] = 1;
-    Promise.all(wanted.map(function(entry) {
-        const target = entry[0];
-        if (FS.analyzePath(target).exists) return null;
-        return fetch(entry[1]).then(function(response) {
+    // A few files at a time, each next one started as one arrives: starting a group's dozens
+    // of fetches at once held the page for a long task, and the browser opens only a few
+    // connections to one host anyway.
+    let next = 0;
+    const one = function() {
+        if (next >= wanted.length) return null;
+        const target = wanted[next++][0];
+        const address = wanted[next - 1][1];
+        if (FS.analyzePath(target).exists) return one();
+        return fetch(address).then(function(response) {
             if (!response.ok) throw new Error(response.status + " " + response.statusText);
             return response.arrayBuffer();
         }).then(function(bytes) {
             FS.mkdirTree(target.slice(0, target.lastIndexOf("/")));
             FS.writeFile(target + ".part", new Uint8Array(bytes));
             FS.rename(target + ".part", target);
+            return one();
         });
-    })).then(function() {
+    };
+    const lanes = [];
+    for (let i = 0; i < 6 && i < wanted.length; i++) lanes.push(one());
+    Promise.all(lanes).then(function() {
         f.states[path] = 0;
     }, function(err) {
         console.warn("lookabout: fetching " + path + " failed:", err);
