@@ -21,6 +21,7 @@
 #include "platform/backend/web/web_files.h"
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_later.h"
+#include "platform/backend/web/web_offline.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -257,6 +258,7 @@ void startPart(void*) {
             // Level folders are not in the first download: they come when asked for.
             game.services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
             lb::web::usePageFonts(game.services.resources(), kDataDir);
+            lb::web::installOfflineLevels();
             s.first = lookabout::bootGame(engine, game.services, g_options);
             s.pictures = firstPictures();
             s.picturesTotal = s.pictures.size();

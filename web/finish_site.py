@@ -167,6 +167,13 @@ def main():
         worker = f.read()
     worker = worker.replace("__LOOKABOUT_VERSION__", version)
     worker = worker.replace('"__LOOKABOUT_SHELL__"', json.dumps(shell, separators=(",", ":")))
+    # What each level folder weighs, so the settings page can say what keeping them all costs.
+    with open(os.path.join(site, "levels", "index.json"), encoding="utf-8") as f:
+        listing = json.load(f)
+    level_bytes = {folder: sum(os.path.getsize(os.path.join(site, "levels", folder, name))
+                               for name in names) for folder, names in listing.items()}
+    worker = worker.replace('"__LOOKABOUT_LEVEL_BYTES__"',
+                            json.dumps(level_bytes, separators=(",", ":")))
     with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
         f.write(worker)
 

@@ -45,9 +45,15 @@ export function headersFor(file, size, mtime) {
   return headers;
 }
 
-export function serveSite(root, port) {
+// `options.delay(pathname)` (tests): milliseconds to hold a response back, a slow link's pace.
+export function serveSite(root, port, options = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
+    const wait = options.delay ? options.delay(String(req.url)) : 0;
+    if (wait > 0) setTimeout(() => answer(req, res), wait);
+    else answer(req, res);
+  });
+  function answer(req, res) {
     let url;
     try {
       url = new URL(req.url, "http://localhost");
@@ -100,7 +106,7 @@ export function serveSite(root, port) {
       }
       fs.createReadStream(sent).pipe(res);
     });
-  });
+  }
   return new Promise((resolve, reject) => {
     server.once("error", reject);
     server.listen(port, "127.0.0.1", () => resolve({

@@ -254,9 +254,12 @@ def main():
         shutil.copyfile(os.path.join(levels, folder, "coordinates.txt"),
                         os.path.join(data, "levels", folder, "coordinates.txt"))
 
-    # The same listing for the service worker, which keeps the level after the one played.
+    # What the service worker keeps of each level (the level after the one played, or all of
+    # them when the player asks): the files the game fetches, not those of the first download.
+    fetched = {folder: [name for name in names if name != "coordinates.txt"]
+               for folder, names in listing.items()}
     with open(os.path.join(args.site, "levels", "index.json"), "w", encoding="utf-8") as f:
-        json.dump(listing, f, separators=(",", ":"))
+        json.dump(fetched, f, separators=(",", ":"))
     groups.update(make_fonts(args.pyftsubset, args.pack, args.src, data, args.site))
     # What each level folder holds and what each other request brings, so the game fetches by
     # name.

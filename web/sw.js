@@ -35,22 +35,33 @@ function levelListing() {
   return listing;
 }
 
-// Every file of a level's folder into the levels cache, those not kept already.
-async function keepLevel(folder) {
+// A fetch that a dropped connection failed is tried twice more, a second apart; a stop or an
+// answer from the server (even an error) is final.
+async function fetchAgain(url, signal) {
+  for (let tries = 1; ; tries++) {
+    try {
+      return await fetch(url, { signal });
+    } catch (e) {
+      if (signal && signal.aborted || tries >= 3) throw e;
+      await new Promise((r) => setTimeout(r, 1000));
+    }
+  }
+}
+
+// Every file of a level's folder into the levels cache, those not kept already. A stop
+// (`signal`) cuts the fetches short; a file put in stays kept.
+async function keepLevel(folder, signal) {
   const files = (await levelListing())[folder];
   if (!files) return 0;
   const cache = await caches.open(LEVELS_CACHE);
-  let kept = 0;
-  for (const name of files) {
+  await Promise.all(files.map(async (name) => {
     const url = new URL("levels/" + folder + "/" + encodeURIComponent(name), scope);
-    if (!(await cache.match(url))) {
-      const response = await fetch(url);
-      if (!response.ok) throw new Error(url + ": " + response.status);
-      await cache.put(url, response);
-    }
-    kept++;
-  }
-  return kept;
+    if (await cache.match(url)) return;
+    const response = await fetchAgain(url, signal);
+    if (!response.ok) throw new Error(url + ": " + response.status);
+    await cache.put(url, response);
+  }));
+  return files.length;
 }
 
 const keeping = new Map();
@@ -76,7 +87,8 @@ async function fromLevels(request, url) {
   inFlight++;
   try {
     const response = await fetch(request);
-    if (response.ok) await cache.put(request, response.clone());
+    // A full store keeps nothing more, but the level still plays from the network.
+    if (response.ok) await cache.put(request, response.clone()).catch(() => {});
     return response;
   } finally {
     inFlight--;
@@ -113,55 +125,87 @@ self.addEventListener("fetch", (event) => {
   }
 });
 
-// The page's questions: take over (at its start), which levels are kept, keep them all.
-let keepingAll = null;
+// The page's questions: take over (at its start), keep these folders, how many levels are kept,
+// keep them all, stop keeping.
 self.addEventListener("message", (event) => {
   const ask = event.data || {};
-  const answer = (what) => event.source && event.source.postMessage(what);
   if (ask.type === "take-over") {
     event.waitUntil(self.skipWaiting());
   } else if (ask.type === "keep") {
     event.waitUntil(Promise.all((ask.folders || []).map((folder) => keepInBackground(String(folder)))));
   } else if (ask.type === "kept") {
-    event.waitUntil(keptLevels().then((kept) => answer({ type: "kept", kept })));
+    const source = event.source;
+    event.waitUntil(keptLevels().then(({ whole, total, bytesLeft }) => source && source.postMessage(
+      { type: "kept", state: keepingAll ? "keeping" : "idle", whole, total, bytesLeft })));
   } else if (ask.type === "keep-all") {
-    if (!keepingAll) keepingAll = keepAll(answer).finally(() => { keepingAll = null; });
+    if (!keepingAll) keepingAll = keepAll().finally(() => { keepingAll = null; });
     event.waitUntil(keepingAll);
   } else if (ask.type === "stop") {
-    stopAll = true;
+    if (stopping) stopping.abort();
   }
 });
 
-// How many level folders are kept whole.
+// Each level folder's bytes, written in when the site is built: what keeping the rest costs.
+const LEVEL_BYTES = "__LOOKABOUT_LEVEL_BYTES__";
+const bytesOf = (folder) => (typeof LEVEL_BYTES === "object" && LEVEL_BYTES[folder]) || 0;
+
+// How many level folders are kept whole (a folder cut short by a stop or a full store counts
+// as not kept), and the bytes of those that are not.
 async function keptLevels() {
   const files = await levelListing();
   const cache = await caches.open(LEVELS_CACHE);
-  const keys = await cache.keys();
   const have = new Map();
-  for (const request of keys) {
+  for (const request of await cache.keys()) {
     const m = /\/levels\/(\d+)\/[^/]+$/.exec(new URL(request.url).pathname);
     if (m) have.set(m[1], (have.get(m[1]) || 0) + 1);
   }
   let whole = 0;
-  for (const [folder, names] of Object.entries(files)) if (have.get(folder) >= names.length) whole++;
-  return { whole, total: Object.keys(files).length };
+  let bytesLeft = 0;
+  const missing = [];
+  for (const [folder, names] of Object.entries(files)) {
+    if (have.get(folder) >= names.length) {
+      whole++;
+    } else {
+      missing.push(folder);
+      bytesLeft += bytesOf(folder);
+    }
+  }
+  return { whole, total: Object.keys(files).length, bytesLeft, missing };
 }
 
-let stopAll = false;
-async function keepAll(answer) {
-  stopAll = false;
-  const folders = Object.keys(await levelListing());
-  let done = 0;
-  for (const folder of folders) {
-    if (stopAll) break;
-    try {
-      await keepLevel(folder);
-    } catch (e) {
-      answer({ type: "keep-all", done, total: folders.length, failed: true });
-      return;
+async function tellPages(what) {
+  // Pages not yet under this worker (the visit that installed it) are told too.
+  for (const client of await self.clients.matchAll({ type: "window", includeUncontrolled: true })) client.postMessage(what);
+}
+
+// A worker's event may run for a few minutes at most: keeping all goes on in slices, and the
+// page that asked asks again after each ("more").
+const SLICE_MS = 60000;
+let keepingAll = null;
+let stopping = null;
+
+async function keepAll() {
+  stopping = new AbortController();
+  const signal = stopping.signal;
+  const began = Date.now();
+  let state = "done";
+  try {
+    let { whole, total, bytesLeft, missing } = await keptLevels();
+    for (const folder of missing) {
+      if (signal.aborted) { state = "stopped"; break; }
+      if (Date.now() - began > SLICE_MS) { state = "more"; break; }
+      // A level the player waits for goes first.
+      while (inFlight > 0 && !signal.aborted) await new Promise((r) => setTimeout(r, 100));
+      await (keeping.get(folder) || keepLevel(folder, signal));
+      whole++;
+      bytesLeft -= bytesOf(folder);
+      await tellPages({ type: "kept", state: "keeping", whole, total, bytesLeft: Math.max(0, bytesLeft) });
     }
-    done++;
-    answer({ type: "keep-all", done, total: folders.length });
+  } catch (e) {
+    state = signal.aborted ? "stopped" : e && e.name === "QuotaExceededError" ? "full" : "failed";
   }
-  answer({ type: "keep-all", done, total: folders.length, finished: !stopAll });
+  stopping = null;
+  // Said from the cache itself, so what the page shows is what is kept.
+  const kept = await keptLevels().catch(() => ({ whole: 0, total: 0, bytesLeft: 0 }));
+  await tellPages({ type: "kept", state, whole: kept.whole, total: kept.total, bytesLeft: kept.bytesLeft });
 }

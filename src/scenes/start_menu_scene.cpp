@@ -27,6 +27,8 @@
 #include "platform/ui/ui_factory.h"
 #include "scenes/menu_panel_animation.h"
 #include "scenes/menu_scene_parts.h"
+#include "scenes/offline_play_row.h"
+#include "scenes/settings_layout.h"
 #include "scenes/presentation_parts.h"
 
 namespace {
@@ -38,13 +40,9 @@ constexpr lb::Color kInk{0.17f, 0.13f, 0.1f, 1.0f};
 constexpr lb::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr lb::Vec2 kSmallButton{300.0f, 104.0f};
 
-// The settings panel on a phone-sized screen: two columns of rows under the title, the close
-// button under them as on other screens. A row's pitch holds a finger-sized control (at most
-// about 150 units on the smallest phones) and a gap; the third row is free for more.
-constexpr lb::Vec2 kPhoneSettingsSize{1700.0f, 860.0f};
-constexpr float kPhoneColumnLeft = -420.0f;
-constexpr float kPhoneColumnRight = 420.0f;
-constexpr float kPhoneRows[] = {190.0f, 40.0f, -110.0f};
+using settings_layout::kColumnLeft;
+using settings_layout::kColumnRight;
+using settings_layout::kRows;
 
 // Binds a button to an operation of the controller.
 void bind(lb::Button* button, Start_menu* menu, void (Start_menu::*operation)()) {
@@ -141,7 +139,8 @@ lb::GameObject* buildLanguagePage(lb::GameObject* settings, Start_menu* menu) {
 }
 
 // The settings panel. Children by index: 0 music toggle, 1 sound toggle, 2 header with the
-// close button, 3 language button, 4 reset button, 5 language page, 6 reset confirmation.
+// close button (and, in the browser, the offline play row), 3 language button, 4 reset button,
+// 5 language page, 6 reset confirmation.
 lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
     lb::GameObject* settings = menu_parts::makePanel(canvas, "settings", {1200, 860});
     settings->addComponent<lb::CanvasGroup>();
@@ -149,7 +148,7 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
     // and its rows stand in two columns (switches on the left, the pages' buttons on the right).
     lb::FingerSize& wide = lb::fingerSized(*settings);
     wide.grow = false;
-    wide.phoneSize = kPhoneSettingsSize;
+    wide.phoneSize = settings_layout::kTwoColumnSize;
 
     const struct {
         const char* name;
@@ -158,12 +157,12 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
         float phoneY;
         void (Start_menu::*changed)();
     } switches[] = {
-        {"toggle_music", "ui_music", 200.0f, kPhoneRows[0], &Start_menu::changeSetMusic},
-        {"toggle_sounds", "ui_sound", 80.0f, kPhoneRows[1], &Start_menu::changeSetSounds},
+        {"toggle_music", "ui_music", 200.0f, kRows[0], &Start_menu::changeSetMusic},
+        {"toggle_sounds", "ui_sound", 80.0f, kRows[1], &Start_menu::changeSetSounds},
     };
     for (const auto& s : switches) {
         lb::Toggle* toggle = lb::ui::makeToggle(settings, s.name, s.term, {560, 100}, {0, s.y});
-        lb::fingerSized(toggle->gameObject()).phonePosition = lb::Vec2{kPhoneColumnLeft, s.phoneY};
+        lb::fingerSized(toggle->gameObject()).phonePosition = lb::Vec2{kColumnLeft, s.phoneY};
         lb::Text* label = toggle->gameObject().child(1)->getComponent<lb::Text>();
         label->fontSize = 48;
         label->setColor(kInk);
@@ -181,12 +180,14 @@ lb::GameObject* buildSettings(lb::GameObject* canvas, Start_menu* menu) {
 
     lb::Button* language =
         makeButton(settings, "button_language", "ui_language", {560, 110}, {0, -50});
-    language->getComponent<lb::FingerSize>()->phonePosition = lb::Vec2{kPhoneColumnRight, kPhoneRows[0]};
+    language->getComponent<lb::FingerSize>()->phonePosition = lb::Vec2{kColumnRight, kRows[0]};
     bind(language, menu, &Start_menu::showSelectLanguage);
     lb::Button* reset =
         makeButton(settings, "button_reset", "ui_reset_progress", {560, 110}, {0, -180}, 40);
-    reset->getComponent<lb::FingerSize>()->phonePosition = lb::Vec2{kPhoneColumnRight, kPhoneRows[1]};
+    reset->getComponent<lb::FingerSize>()->phonePosition = lb::Vec2{kColumnRight, kRows[1]};
     bind(reset, menu, &Start_menu::showConfirmationResetProgress);
+    // Playing offline, where there is something to keep for it (the browser).
+    offline_row::addToSettings(*settings, header);
 
     buildLanguagePage(settings, menu);
 

@@ -25,6 +25,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/photo.h"
+#include "platform/storage/offline_levels.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/resources.h"
 #include "platform/system/page_files.h"
@@ -37,6 +38,7 @@
 #include "presentation/screen_ratio_corrector.h"
 #include "scenes/level_scene.h"
 #include "scenes/make_level_scene.h"
+#include "scenes/offline_play_row.h"
 #include "session/made_levels.h"
 #include "session/level_manager.h"
 #include "support/level_fixture.h"
@@ -387,6 +389,8 @@ struct MenuCase {
     const char* where;
     const char* scene;
     std::function<void(MenuHarness&)> reach;
+    // Adds to the scene as it is built, before its first frame (what another build has).
+    std::function<void(MenuHarness&)> build = nullptr;
 };
 
 Start_menu& menuOf(MenuHarness& h) {
@@ -424,6 +428,21 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
              menuOf(h).showConfirmationResetProgress();
              settle(h);
          }},
+        {"settings in the browser", "start_menu",
+         [&](MenuHarness& h) {
+             // Offline play's line, note and button all showing.
+             lb::OfflineLevels& offline = lb::offlineLevels();
+             offline = {};
+             offline.state = lb::OfflineLevels::State::Idle;
+             offline.kept = 2;
+             offline.total = 315;
+             offline.bytesLeft = 140'000'000;
+             offline.persist = lb::OfflineLevels::Persist::Refused;
+             offline.keepAll = [] {};
+             menuOf(h).showSettings();
+             settle(h);
+         },
+         [](MenuHarness& h) { offline_row::addBrowserRow(*menuOf(h).settings, menuOf(h).settings->child(2)); }},
         {"about", "start_menu", [&](MenuHarness& h) { menuOf(h).about(); settle(h); }},
         {"other apps question", "start_menu",
          [&](MenuHarness& h) { menuOf(h).openBkgAskOurApps(); settle(h); }},
@@ -471,9 +490,14 @@ TEST_P(FingerSizes, EveryMenuControlTakesAFingerWithAGapAround) {
         MenuHarness h(lb::test::testLinks(), {p.w, p.h}, nullptr, lb::test::generatedPack());
         h.app->registerScenes(registerMakeLevelScene);
         h.app->engine().setPixelsPerPoint(p.pixelsPerPoint);
-        h.boot(c.scene, 60);
+        h.boot(c.scene, c.build ? 0 : 60);
+        if (c.build) {
+            c.build(h);
+            h.app->stepFrames(60);
+        }
         c.reach(h);
         expectFingerSized(p, c.where);
+        lb::offlineLevels() = {};
         if (p.pixelsPerPoint == 1.0f && !lb::test::generatedPack().empty()) {
             std::string shot = std::string("phone_") + c.where;
             std::replace(shot.begin(), shot.end(), ' ', '_');

@@ -162,6 +162,121 @@ test("after one visit that played level 1 the game plays it offline", async () =
   }
 });
 
+// The settings page's line of levels kept for offline play and its keeping of them all.
+const LINE = "offline_line";
+const said = async (name) => {
+  const s = await drive("state " + name);
+  return s && s.activeInHierarchy ? s.text : "";
+};
+
+async function untilSaid(what, name, pattern, frames = 3000) {
+  let match = null;
+  let last = "";
+  try {
+    await until(what, async () => (match = pattern.exec(last = await said(name))) !== null, frames);
+  } catch (e) {
+    throw new Error(`${e.message} (${name} said "${last}")`);
+  }
+  return match;
+}
+
+async function openSettings() {
+  await until("start menu", async () => (await scene()) === "start_menu" && (await isActive("button_settings")));
+  await drive("frames 60");
+  await drive("tap button_settings");
+  // Its buttons take taps once the panel has faded in.
+  await until("the settings page", async () => (await isActive(LINE)) &&
+                                            (await drive("state button_settings_close")).interactable === true);
+}
+
+// Level folders whose every file is in the levels cache, counted here from the listing.
+async function keptInCache() {
+  return page.evaluate(async () => {
+    const listing = await (await fetch("levels/index.json")).json();
+    const keys = new Set((await (await caches.open("lookabout-levels")).keys()).map((k) => new URL(k.url).pathname));
+    return Object.entries(listing).filter(([folder, names]) =>
+      names.every((n) => keys.has(`/levels/${folder}/${encodeURIComponent(n)}`))).length;
+  });
+}
+
+// A level file takes a while on this link, so keeping all of them (140 MB) never finishes here.
+async function slowLink() {
+  await server.close();
+  server = await serveSite(siteDir, port, { delay: (url) => (/^\/levels\/\d+\//.test(url) ? 150 : 0) });
+}
+
+test("the settings page counts the kept levels, keeps them all until stopped, and the count holds offline", async () => {
+  await slowLink();
+  const cdp = await context.newCDPSession(page);
+  // The browser says no to keeping the storage for good: the page must say so.
+  await cdp.send("Browser.setPermission", { origin, permission: { name: "persistent-storage" }, setting: "denied" });
+  assert.equal(await started(() => page.reload()), "lookabout: running");
+  await openSettings();
+  const before = await keptInCache();
+  assert.ok(before >= 1, "level 1 was played and kept");
+  await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept for offline play`));
+  assert.equal(await isActive("offline_note"), false);
+
+  assert.ok((await drive("tap button_offline")).ok);
+  const keeping = /^Keeping levels for offline play: (\d+) of 315/;
+  await untilSaid("a few levels kept", LINE, keeping, 6000);
+  await until("three more levels kept", async () => {
+    const m = keeping.exec(await said(LINE));
+    return m !== null && Number(m[1]) >= before + 3;
+  }, 6000);
+  await untilSaid("the refusal said", "offline_note", /did not promise to keep them/);
+
+  assert.ok((await drive("tap button_offline")).ok);
+  const stopped = Number((await untilSaid("the stop", LINE, /^(\d+) of 315 levels are kept/))[1]);
+  assert.ok(stopped >= before + 3 && stopped < 315, `${stopped} kept`);
+  // Stopped means stopped: nothing more comes, and the line says what the cache holds.
+  await page.waitForTimeout(1500);
+  assert.equal(await keptInCache(), stopped);
+  assert.match(await said(LINE), new RegExp(`^${stopped} of 315`));
+  assert.equal(await isActive("button_offline"), true, "keeping can start again");
+
+  // The same count after a reload with the network gone.
+  await context.setOffline(true);
+  await server.close();
+  try {
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    await openSettings();
+    await untilSaid("the count offline", LINE, new RegExp(`^${stopped} of 315 levels are kept`));
+  } finally {
+    await context.setOffline(false);
+    server = await serveSite(siteDir, port);
+    await cdp.send("Browser.resetPermissions");
+    await cdp.detach();
+  }
+});
+
+test("a full store stops the keeping with a clear line and what was kept stays counted", async () => {
+  await slowLink();
+  const cdp = await context.newCDPSession(page);
+  try {
+    // A store with no room left (the browser's own count of what the site holds lags behind
+    // the worker's writes, so "a little room" would not be exact), for a worker started afresh.
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+    await cdp.send("ServiceWorker.enable");
+    await cdp.send("ServiceWorker.stopAllWorkers");
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    await openSettings();
+    const before = await keptInCache();
+    assert.ok(before >= 1, "the levels kept so far");
+    await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept`));
+    assert.ok((await drive("tap button_offline")).ok);
+    await untilSaid("the full store", "offline_note", /will store no more/, 6000);
+    await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept`));
+    assert.equal(await keptInCache(), before);
+    assert.equal(await isActive("button_offline"), true, "keeping can be tried again");
+  } finally {
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin });
+    await cdp.detach();
+    await server.close();
+    server = await serveSite(siteDir, port);
+  }
+});
+
 test("a new version waits for the next start and then replaces the old one", async () => {
   const site = siteDir;
   const oldVersion = await page.evaluate(() => document.body.dataset.version);
