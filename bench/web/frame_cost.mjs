@@ -17,7 +17,10 @@ const seconds = Number(option("--seconds", 5));
 const profileDir = option("--profile", "");
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8093);
 const origin = `http://127.0.0.1:${port}`;
-const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// No service worker: its first install fetches the whole shell once, which is the start's cost,
+// not a frame's.
+const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                serviceWorkers: "block" };
 
 const server = await serveSite(site, port);
 const browser = await chromium.launch({
@@ -87,8 +90,25 @@ async function until(page, what, predicate) {
 
 const scene = async (page) => (await drive(page, "scene")).scene;
 const active = async (page, name) => (await drive(page, "find " + name)).objects.includes(name);
-// Lets what the driver's stepping queued settle before a measure starts.
-const settle = (page) => page.waitForTimeout(1500);
+// Lets what the driver's stepping queued settle before a measure starts, and the fetches the
+// game makes ahead (the list's previews, the menus' pictures, the music) come and be taken in:
+// a frame's cost is measured once the page has gone a second without a fetch (at most 90 s).
+const inFlight = new WeakMap();
+function countFetches(page) {
+  const count = { open: 0, last: Date.now() };
+  inFlight.set(page, count);
+  page.on("request", () => { count.open++; count.last = Date.now(); });
+  const done = () => { count.open--; count.last = Date.now(); };
+  page.on("requestfinished", done);
+  page.on("requestfailed", done);
+}
+async function settle(page) {
+  await page.waitForTimeout(1500);
+  const count = inFlight.get(page);
+  const limit = Date.now() + 90000;
+  while (count && (count.open > 0 || Date.now() - count.last < 1000) && Date.now() < limit)
+    await page.waitForTimeout(100);
+}
 
 const rows = [];
 function report(throttle, what, figure, floor) {
@@ -116,6 +136,7 @@ try {
     await empty.close();
 
     const page = await context.newPage();
+    countFetches(page);
     const running = page.waitForEvent("console", { predicate: (m) => m.text() === "lookabout: running", timeout: 120000 });
     await page.goto(`${origin}/?driver=1&lang=en&seed=1`);
     await running;

@@ -40,8 +40,9 @@ OfflinePlay* addBrowserRow(lb::GameObject& settings, lb::GameObject* page) {
     row->transform().stretchToParent();
     OfflinePlay* offline = row->addComponent<OfflinePlay>();
 
-    // The numbers change while it keeps: the line shrinks to its box rather than spill.
-    lb::Text* line = menu_parts::makeText(row, "offline_line", "ui_offline_counting", {760, 130},
+    // The numbers change while it keeps: the line shrinks to its box rather than spill, and
+    // the box keeps clear of the panel's frame.
+    lb::Text* line = menu_parts::makeText(row, "offline_line", "ui_offline_counting", {700, 130},
                                           {kColumnLeft, kRows[2]}, 40, kInk);
     line->bestFit = true;
     line->minFontSize = 24;
