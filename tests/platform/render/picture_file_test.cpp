@@ -72,7 +72,7 @@ TEST(PictureFile, HeaderSizeAndOpacityAreTheDecodedPictures) {
                 SDL_GetRGBA(static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x],
                             expected->format, &r, &g, &b, &al);
                 // The JPEG reader and the general loader agree to the byte.
-                ASSERT_EQ(Color(r / 255.0f, g / 255.0f, b / 255.0f, al / 255.0f), a)
+                ASSERT_EQ((Color{r / 255.0f, g / 255.0f, b / 255.0f, al / 255.0f}), a)
                     << x << "," << y;
             }
         SDL_FreeSurface(expected);
