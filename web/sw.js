@@ -67,7 +67,15 @@ async function keepLevel(folder, signal) {
 const keeping = new Map();
 function keepInBackground(folder) {
   if (!keeping.has(folder)) {
-    keeping.set(folder, keepLevel(folder).catch(() => 0).finally(() => keeping.delete(folder)));
+    keeping.set(folder, keepLevel(folder).catch(() => 0).then(async (files) => {
+      // A level kept ahead changes the count an open settings page shows (keeping all tells
+      // its own progress).
+      if (files > 0 && !keepingAll) {
+        const kept = await keptLevels().catch(() => null);
+        if (kept && !keepingAll) await tellPages({ type: "kept", state: "idle", whole: kept.whole, total: kept.total, bytesLeft: kept.bytesLeft });
+      }
+      return files;
+    }).finally(() => keeping.delete(folder)));
   }
   return keeping.get(folder);
 }

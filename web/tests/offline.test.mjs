@@ -199,6 +199,22 @@ async function keptInCache() {
   });
 }
 
+// The line's count once it is the cache's (a level kept ahead in the background may still be
+// on its way when the page opens).
+async function untilCountTrue(what) {
+  let last = "";
+  let count = -1;
+  try {
+    await until(what, async () => {
+      const m = /^(\d+) of 315 levels are kept/.exec(last = await said(LINE));
+      return m !== null && Number(m[1]) === (count = await keptInCache());
+    }, 3000);
+  } catch (e) {
+    throw new Error(`${e.message} (${LINE} said "${last}", the cache holds ${count})`);
+  }
+  return count;
+}
+
 // A level file takes a while on this link, so keeping all of them (140 MB) never finishes here.
 async function slowLink() {
   await server.close();
@@ -212,9 +228,8 @@ test("the settings page counts the kept levels, keeps them all until stopped, an
   await cdp.send("Browser.setPermission", { origin, permission: { name: "persistent-storage" }, setting: "denied" });
   assert.equal(await started(() => page.reload()), "lookabout: running");
   await openSettings();
-  const before = await keptInCache();
+  const before = await untilCountTrue("the count");
   assert.ok(before >= 1, "level 1 was played and kept");
-  await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept for offline play`));
   assert.equal(await isActive("offline_note"), false);
 
   assert.ok((await drive("tap button_offline")).ok);
@@ -261,9 +276,8 @@ test("a full store stops the keeping with a clear line and what was kept stays c
     await cdp.send("ServiceWorker.stopAllWorkers");
     assert.equal(await started(() => page.reload()), "lookabout: running");
     await openSettings();
-    const before = await keptInCache();
+    const before = await untilCountTrue("the count");
     assert.ok(before >= 1, "the levels kept so far");
-    await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept`));
     assert.ok((await drive("tap button_offline")).ok);
     await untilSaid("the full store", "offline_note", /will store no more/, 6000);
     await untilSaid("the count", LINE, new RegExp(`^${before} of 315 levels are kept`));
