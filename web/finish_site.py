@@ -74,8 +74,15 @@ def compress(site, brotli):
     targets = []
     for root, _, files in os.walk(site):
         for name in files:
-            if name.endswith(COMPRESSIBLE) and not compressed_already(os.path.join(root, name)):
-                targets.append(os.path.join(root, name))
+            path = os.path.join(root, name)
+            if not name.endswith(COMPRESSIBLE):
+                continue
+            if not compressed_already(path):
+                targets.append(path)
+            else:
+                for ext in (".br", ".gz"):
+                    if os.path.exists(path + ext):
+                        os.chmod(path + ext, os.stat(path).st_mode & 0o777)
     for path in targets:
         with open(path, "rb") as f:
             raw = f.read()
@@ -85,11 +92,15 @@ def compress(site, brotli):
     # copies take the time they are written (-n), which compressed_already reads.
     for i in range(0, len(targets), 200):
         subprocess.run([brotli, "-f", "-k", "-n", "-q", "11", *targets[i:i + 200]], check=True)
-    # A compressed copy no smaller than the file is not worth a server's choosing it.
+    # A compressed copy no smaller than the file is not worth a server's choosing it. The others
+    # are as readable as their file (brotli -n writes its copies for their owner alone, which a
+    # static host serving as another user could not read).
     for path in targets:
         for ext in (".br", ".gz"):
             if os.path.getsize(path + ext) >= os.path.getsize(path):
                 os.remove(path + ext)
+            else:
+                os.chmod(path + ext, os.stat(path).st_mode & 0o777)
 
 
 def main():
