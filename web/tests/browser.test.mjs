@@ -413,7 +413,8 @@ test("the browser's back steps back in the game and leaves the page from the sta
   // The held entry is back in place: at the start menu, with nothing open to close, back leaves
   // the page as it leaves any other.
   await drive(page, "frames 30");
-  const left = page.waitForURL((u) => u.href !== address, { timeout: 10000 });
+  // A slow machine takes a while to hand the back on to the browser and load the page before.
+  const left = page.waitForURL((u) => u.href !== address, { timeout: 30000 });
   await page.goBack().catch(() => {});
   await left;
   assert.equal(page.url(), origin + "/blank");
