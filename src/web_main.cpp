@@ -148,6 +148,11 @@ EM_JS(int, lb_page_asks_debug_log, (), {
 });
 
 void frame() {
+    // From the frame after the first: the rest of the data comes while the player looks at
+    // the menu. Before the game's frame, so a group the game finds whole this frame has had its
+    // text tables merged already.
+    if (g_game->framesRun++ > 0)
+        lb::web::fetchLater(g_game->services.resources(), g_game->services.localization());
     followHands();
     g_game->app->setCovered(lb_page_covers_game() != 0);
     // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
@@ -168,12 +173,6 @@ void frame() {
         g_game->shownScene = sceneName;
         EM_ASM({ if (Module.lookaboutScene) Module.lookaboutScene(UTF8ToString($0)); },
                sceneName.c_str());
-    }
-    // From the frame after the first: the rest of the data comes while the player looks at
-    // the menu.
-    if (g_game->framesRun++ > 0) {
-        const lb::Localization* texts = g_game->app->engine().localization();
-        lb::web::fetchLater(g_game->services.resources(), texts ? texts->currentCode() : "en");
     }
 }
 

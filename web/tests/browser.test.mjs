@@ -260,8 +260,9 @@ faces = {"latin": (TTFont(data + "/fonts/latin.otf"), 0)}
 for lang, face in (("ja", 0), ("ko", 1), ("zh", 2)):
     faces[lang] = (TTFont(glob.glob(site + "/data/fonts/" + lang + ".*.otf")[0]), face)
 letters = {}
-for name in ("levels.csv", "ui.csv"):
-    with open(data + "/text/" + name, encoding="utf-8") as f:
+# The first download's tables and those that come after the start.
+for name in glob.glob(data + "/text/*.csv") + glob.glob(site + "/data/text/*.csv"):
+    with open(name, encoding="utf-8") as f:
         rows = list(csv.reader(f))
     for row in rows[1:]:
         for lang, text in zip(rows[0][1:], row[1:]):
@@ -285,7 +286,13 @@ pen = BoundsPen(glyphs)
 glyphs[latin.getBestCmap()[0x2026]].draw(pen)
 if pen.bounds[1] > 100:
     missing.append(f"latin:U+2026 at height {pen.bounds[1]}")
-print(" ".join(missing[:40]) if symbols else "no symbols found in the code")
+tables = [os.path.basename(n) for n in glob.glob(data + "/text/*.csv") + glob.glob(site + "/data/text/*.csv")]
+if not symbols:
+    print("no symbols found in the code")
+elif len(tables) < 2:
+    print("the text tables were not found: " + " ".join(tables))
+else:
+    print(" ".join(missing[:40]))
 `;
   const src = new URL("../../src", import.meta.url).pathname;
   const missing = execFileSync("/usr/bin/python3", ["-c", check, data, site, src], { encoding: "utf-8" }).trim();
@@ -339,6 +346,9 @@ test("a phone's first download stays within its budget and the rest comes after 
   await until(page, "the list", async () => (await scene(page)) === "select_level" &&
                                             (await isActive(page, "level_item_1")));
   assert.deepEqual(logs.filter((l) => /not found|cannot open|missing/i.test(l)), []);
+  // The levels' names came after the start, and the list shows them, not their keys.
+  const fallbacks = (await drive(page, "log")).log.filter((l) => /^localization: term/.test(l));
+  assert.deepEqual(fallbacks, []);
   await context.close();
 });
 

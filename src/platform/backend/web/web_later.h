@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/storage/resources.h"
+#include "platform/text/localization.h"
 
 namespace lb::web {
 
@@ -13,8 +14,9 @@ namespace lb::web {
 void usePageFonts(const Resources& resources, const std::string& dataDir);
 
 // Once a frame after the first: asks for the next file group (one at a time, the menus' first),
-// opens a face again once its file has come, and tells the page the language in use, so the
-// next visit fetches that face with the first download.
-void fetchLater(const Resources& resources, const std::string& languageCode);
+// opens a face again once its file has come, merges the text tables that came with the menus'
+// group (the levels' and items' names, which no start menu frame shows) and tells the page the
+// language in use, so the next visit fetches that face with the first download.
+void fetchLater(const Resources& resources, Localization& texts);
 
 }  // namespace lb::web
