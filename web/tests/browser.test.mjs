@@ -16,10 +16,12 @@ import { serveSite } from "../serve.mjs";
 const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const origin = `http://127.0.0.1:${port}`;
-// What may cross the wire before the start menu's first frame on a phone. The goal is 1.5 MiB
-// (bench/README.md has the figure); this bound leaves the wasm room to grow a little and still
-// fails when music, a CJK face or the list's pictures slip in before the first frame.
-const FIRST_DOWNLOAD_BUDGET = 1.75 * 1024 * 1024;
+// What may cross the wire before the start menu's first frame on a phone. It is about 0.92 MiB
+// (bench/README.md has the figures): the start menu in 6 s on a 1.6 Mbit/s link needs about
+// 0.9. This bound leaves the wasm room to grow a little and still fails when a library's
+// unused parts or the list's pictures slip back in; music, faces and level files are checked
+// by name below.
+const FIRST_DOWNLOAD_BUDGET = 1.2 * 1024 * 1024;
 
 let server;
 let browser;
