@@ -189,15 +189,45 @@ test("a level won by touch keeps its best time and the reached level across a re
   await context.close();
 });
 
-test("one touch is one tap, a click is one too, and sound starts with the first gesture", async () => {
+// Whether the game has made its sound device (SDL's AudioContext), and its state.
+const audioState = (page) => page.evaluate(() =>
+  Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
+
+// The loudest sample the game has mixed since this was called (SDL's processor node, wrapped).
+async function listen(page) {
+  await page.evaluate(() => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const mix = node.onaudioprocess;
+    window.loudestSample = 0;
+    node.onaudioprocess = function (e) {
+      mix(e);
+      for (const v of e.outputBuffer.getChannelData(0)) window.loudestSample = Math.max(window.loudestSample, Math.abs(v));
+    };
+  });
+}
+
+// A touch on the start menu that meets no control (left of the buttons, under the title).
+async function touchNothing(page) {
+  const size = await page.evaluate(() => [innerWidth, innerHeight]);
+  await page.touchscreen.tap(size[0] * 0.06, size[1] * 0.55);
+  await drive(page, "frames 5");
+  assert.equal(await scene(page), "start_menu", "the touch meant for nothing opened something");
+}
+
+test("one touch is one tap, a click is one too, and the sound device waits for the first gesture", async () => {
   const context = await newContext();
-  const { page } = await open(context);
+  let { page } = await open(context);
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
   await drive(page, "frames 60");
-  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-                                               Module.SDL2.audioContext.state);
-  assert.notEqual(await audioState(), "running", "sound started before any gesture");
+  assert.equal(await audioState(page), "none", "the sound device was made before any gesture");
+
+  // Music and sounds on (as stored by default): the first touch makes the device, and the menu's
+  // music plays.
+  await touchNothing(page);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
+  await listen(page);
+  await page.waitForFunction(() => window.loudestSample > 0.02, null, { timeout: 30000 });
 
   await drive(page, "tap button_settings");
   await until(page, "the settings", () => isActive(page, "toggle_music"));
@@ -210,11 +240,32 @@ test("one touch is one tap, a click is one too, and sound starts with the first 
   await drive(page, "frames 5");
   const touched = await music();
   assert.notEqual(touched, first, "the touch did not switch the music");
-  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
-
   await page.mouse.click(at.x, at.y);
   await drive(page, "frames 5");
   assert.notEqual(await music(), touched, "the click did not switch the music back");
+
+  // Music and sounds off: a touch needs no device; switching the music on makes it.
+  await drive(page, "tap toggle_music");
+  await drive(page, "tap toggle_sounds");
+  await drive(page, "frames 5");
+  const prefs = (await drive(page, "prefs")).prefs;
+  assert.deepEqual([prefs.enable_music, prefs.enable_sounds], [0, 0]);
+  await page.close();
+  ({ page } = await open(context));
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  await touchNothing(page);
+  await drive(page, "frames 30");
+  assert.equal(await audioState(page), "none", "a device was made with music and sounds off");
+  await drive(page, "tap button_settings");
+  await until(page, "the settings", () => isActive(page, "toggle_music"));
+  await drive(page, "frames 60");
+  const toggle = await cssPoint(page, (await drive(page, "locate toggle_music")).at);
+  await page.touchscreen.tap(toggle.x, toggle.y);
+  await drive(page, "frames 5");
+  assert.equal(await music(), 1);
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+                             Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
   await context.close();
 });
 
