@@ -148,6 +148,14 @@ test("the canvas shows the start menu", async () => {
   });
   // The viewport at the device's pixel ratio.
   assert.deepEqual(fills, { w: 1920, h: 1080, cw: 960, ch: 540 });
+  // The page makes the canvas's WebGL context before the game runs; the renderer takes that one,
+  // so it must be made as the renderer asks (emscripten's EGL holds what it asked for).
+  const made = await page.evaluate(() => {
+    const have = document.getElementById("canvas").getContext("webgl").getContextAttributes();
+    const asked = EGL.contextAttributes;
+    return ["alpha", "depth", "stencil", "antialias"].map((k) => [k, have[k], asked[k]]);
+  });
+  for (const [name, have, asked] of made) assert.equal(have, asked, `the page's context has ${name} ${have}`);
   await context.close();
 });
 
@@ -216,7 +224,7 @@ async function touchNothing(page) {
 
 test("one touch is one tap, a click is one too, and the sound device waits for the first gesture", async () => {
   const context = await newContext();
-  let { page } = await open(context);
+  const { page } = await open(context);
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
   await drive(page, "frames 60");
@@ -250,8 +258,9 @@ test("one touch is one tap, a click is one too, and the sound device waits for t
   await drive(page, "frames 5");
   const prefs = (await drive(page, "prefs")).prefs;
   assert.deepEqual([prefs.enable_music, prefs.enable_sounds], [0, 0]);
-  await page.close();
-  ({ page } = await open(context));
+  assert.equal(await started(page, () => page.reload()), "lookabout: running");
+  const again = (await drive(page, "prefs")).prefs;
+  assert.deepEqual([again.enable_music, again.enable_sounds], [0, 0], "the switches were not kept");
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
   await touchNothing(page);
