@@ -30,9 +30,12 @@
 #include "menus/make_level.h"
 #include "menus/select_level.h"
 #include "platform/core/game_object.h"
+#include "platform/render/font_stack.h"
 #include "platform/render/render_system.h"
+#include "platform/render/scene_walk.h"
 #include "platform/render/texture.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "platform/text/localization.h"
 #include "platform/storage/store_status.h"
 #include "platform/text/localization.h"
@@ -215,6 +218,15 @@ constexpr double kSliceMs = 8.0;
 void startPart(void*);
 void start(std::string first);
 
+struct FirstTexts {
+    lb::DrawList scratch;
+    std::vector<std::pair<lb::Ref<lb::Text>, lb::DrawState>> texts;
+    size_t next = 0;
+    bool faceOpen = false;
+};
+FirstTexts* g_firstTexts = nullptr;
+void layOutFirstTexts(void*);
+
 void nextPart() {
     const double done = g_starting->picturesTotal == 0 ? 0.0
         : 1.0 - static_cast<double>(g_starting->pictures.size()) /
@@ -334,6 +346,38 @@ void start(std::string first) {
         EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("start"); });
         return;
     }
+    // The first scene's texts, laid out and rasterized into the line cache a few per task as the
+    // first frame will draw them: done in that frame, every line of the menu was one long task.
+    g_firstTexts = new FirstTexts();
+    for (const auto& [renderable, state] : lb::sceneDraws(engine, g_firstTexts->scratch))
+        if (auto* text = dynamic_cast<lb::Text*>(renderable)) g_firstTexts->texts.emplace_back(text, state);
+    emscripten_async_call(layOutFirstTexts, nullptr, 0);
+}
+
+void layOutFirstTexts(void*) {
+    FirstTexts& f = *g_firstTexts;
+    if (!f.faceOpen) {
+        // Opening the language's face (reading its tables) is a task of its own.
+        f.faceOpen = true;
+        const lb::Localization* texts = g_game->app->engine().localization();
+        lb::FontStack::shared().lineHeight(lb::fontFaceForLanguage(texts ? texts->currentCode() : "en"), 40);
+        emscripten_async_call(layOutFirstTexts, nullptr, 0);
+        return;
+    }
+    const double began = emscripten_get_now();
+    while (f.next < f.texts.size() && emscripten_get_now() - began < kSliceMs) {
+        auto& [text, state] = f.texts[f.next++];
+        // The shown state, at full alpha: a text that fades in draws the same lines later.
+        state.alpha = 1.0f;
+        if (text) text->draw(f.scratch, state);
+    }
+    f.scratch.reset(f.scratch.screen());
+    if (f.next < f.texts.size()) {
+        emscripten_async_call(layOutFirstTexts, nullptr, 0);
+        return;
+    }
+    delete g_firstTexts;
+    g_firstTexts = nullptr;
     // 0 frames a second: the browser's animation frames, paused while the tab is hidden.
     emscripten_set_main_loop(frame, 0, 0);
     // After the loop is set: what the page schedules now runs after the game's first frame.
