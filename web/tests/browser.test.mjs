@@ -258,6 +258,11 @@ test("one touch is one tap, a click is one too, and the sound device waits for t
   await drive(page, "frames 5");
   const prefs = (await drive(page, "prefs")).prefs;
   assert.deepEqual([prefs.enable_music, prefs.enable_sounds], [0, 0]);
+  // Kept in IndexedDB before the reload (the write is the page's, after the frame).
+  await page.waitForFunction(() => {
+    const f = LBLasting.files["/lasting/prefs.sqlite"];
+    return f && !f.dirty && !f.writing;
+  }, null, { timeout: 10000 });
   assert.equal(await started(page, () => page.reload()), "lookabout: running");
   const again = (await drive(page, "prefs")).prefs;
   assert.deepEqual([again.enable_music, again.enable_sounds], [0, 0], "the switches were not kept");
