@@ -199,9 +199,11 @@ async function keepAll() {
   let state = "done";
   try {
     let { whole, total, bytesLeft, missing } = await keptLevels();
-    for (const folder of missing) {
+    for (const [i, folder] of missing.entries()) {
       if (signal.aborted) { state = "stopped"; break; }
-      if (Date.now() - began > SLICE_MS) { state = "more"; break; }
+      // Each slice keeps one level at least, so that keeping moves on however long the count
+      // at its start took.
+      if (i > 0 && Date.now() - began > SLICE_MS) { state = "more"; break; }
       // A level the player waits for goes first.
       while (inFlight > 0 && !signal.aborted) await new Promise((r) => setTimeout(r, 100));
       await (keeping.get(folder) || keepLevel(folder, signal));
