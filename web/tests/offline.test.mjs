@@ -107,8 +107,8 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
-async function started(load) {
-  const said = page.waitForEvent("console", {
+async function started(load, on = page) {
+  const said = on.waitForEvent("console", {
     predicate: (m) => /^lookabout: (running|failed)/.test(m.text()), timeout: 120000 });
   await load();
   return (await said).text();
@@ -366,23 +366,48 @@ test("a new version waits for the next start and then replaces the old one", asy
 const SLICED_LEVELS = 8;
 const sliced = (worker) => changed(worker, "const SLICE_MS = 60000;", "const SLICE_MS = 1;");
 
-// A new version that does not become the active one while the page waits for it (here its
-// worker's activation waits until the test lets it go): the game starts as it is a few seconds
-// later, and when the new version does take over, in the middle of a level, the level plays on
-// with no reload. The start after that runs the new version.
-test("a new version that does not take over in time leaves the game to start as it is", async () => {
+// A start with a new version waiting while another tab still runs the old one (it may be in the
+// middle of a level, with the old version's files): the new version waits, the old version's
+// files stay, and this start runs the old version at once.
+let heldVersion = "";
+test("a new version waits while another tab runs the old one", async () => {
   const oldVersion = await page.evaluate(() => document.body.dataset.version);
-  const hook = 'self.addEventListener("activate", (event) => {';
-  const heldWorker = changed(workerSource(), hook, `
+  const other = await context.newPage();
+  try {
+    assert.equal(await started(() => other.goto(origin + "/?driver=1&lang=en"), other), "lookabout: running");
+    // This version's activation waits until the next step lets it go; its slices and listing are
+    // the step after's (a build and a take-over less).
+    const hook = 'self.addEventListener("activate", (event) => {';
+    const heldWorker = changed(workerSource(), hook, `
 let letGo = null;
 const held = new Promise((resolve) => { letGo = resolve; });
 self.addEventListener("message", (event) => event.data && event.data.type === "let-go" && letGo());
 ${hook}
   event.waitUntil(held);`);
-  // The next step's slices and listing come with this version (a build and a take-over less).
-  const version = buildAgain(siteDir, { levels: SLICED_LEVELS, worker: sliced(heldWorker) });
-  assert.notEqual(version, oldVersion);
-  await untilNewVersionWaits();
+    heldVersion = buildAgain(siteDir, { levels: SLICED_LEVELS, worker: sliced(heldWorker) });
+    assert.notEqual(heldVersion, oldVersion);
+    await untilNewVersionWaits();
+
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    assert.equal(await page.evaluate(() => document.body.dataset.version), oldVersion);
+    assert.deepEqual(await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return [registration.active.state, registration.waiting && registration.waiting.state];
+    }), ["activated", "installed"]);
+    assert.ok((await page.evaluate(() => caches.keys())).includes("lookabout-shell-" + oldVersion));
+  } finally {
+    await other.close();
+  }
+});
+
+// A new version that does not become the active one while the page waits for it (the last
+// step's, whose activation waits until the test lets it go): the game starts as it is a few
+// seconds later, and when the new version does take over, in the middle of a level, the level
+// plays on with no reload. The start after that runs the new version.
+test("a new version that does not take over in time leaves the game to start as it is", async () => {
+  const oldVersion = await page.evaluate(() => document.body.dataset.version);
+  const version = heldVersion;
+  assert.ok(version && version !== oldVersion, "the last step's version waits");
   let loads = 0;
   const loaded = () => loads++;
   page.on("load", loaded);
