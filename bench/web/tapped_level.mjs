@@ -6,20 +6,16 @@
 //
 //   node bench/web/tapped_level.mjs   (LOOKABOUT_SITE, LOOKABOUT_WEB_PORT as for the tests;
 //                                     CPU_SLOWDOWN=1 for an unthrottled CPU)
-import { chromium, serveSite, site } from "./bench_page.mjs";
+import { launchChromium, phoneContext, serveSite, site } from "./bench_page.mjs";
 
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const cpu = Number(process.env.CPU_SLOWDOWN || 4);
 const link = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
 const server = await serveSite(site, port);
-const browser = await chromium.launch({
-  executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium();
 try {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-                                             isMobile: true, hasTouch: true });
+  const context = await phoneContext(browser);
   const page = await context.newPage();
   await page.addInitScript(() => performance.setResourceTimingBufferSize(5000));
   const cdp = await context.newCDPSession(page);
