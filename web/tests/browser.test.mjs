@@ -159,6 +159,22 @@ test("the canvas shows the start menu", async () => {
   await context.close();
 });
 
+test("a browser without WebGL is told so instead of a blank page", async () => {
+  const context = await newContext();
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(origin + "/?lang=en");
+  await page.waitForFunction(() => document.body.dataset.state === "failed-webgl", null, { timeout: 60000 });
+  assert.match(await page.textContent("#problem"), /WebGL is off or missing/);
+  assert.equal(await page.isVisible("#loading"), false);
+  await context.close();
+});
+
 test("a level won by touch keeps its best time and the reached level across a reload", async () => {
   const context = await newContext();
   const { page } = await open(context);
