@@ -22,6 +22,7 @@
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_later.h"
 #include "platform/backend/web/web_offline.h"
+#include "platform/backend/web/web_pictures.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -147,9 +148,15 @@ EM_JS(int, lb_page_asks_debug_log, (), {
     }
 });
 
+// What a frame may spend uploading pictures decoded in the worker: a band or two of a 1080p
+// picture, so the frame stays a frame on a phone.
+constexpr double kUploadMsPerFrame = 4.0;
+
 void frame() {
     followHands();
     g_game->app->setCovered(lb_page_covers_game() != 0);
+    // Before the frame, so that a picture up whole now is drawn in it.
+    lb::Texture::uploadArrived(g_game->app->renderer(), kUploadMsPerFrame);
     // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
     // the browser's back leaves the page, where the game's back key would quit.
     g_game->app->runFrame();
@@ -186,6 +193,7 @@ struct Starting {
     std::string first;                  // the first scene's name
     std::vector<std::string> pictures;  // the first download's pictures, still to decode
     std::vector<lb::Sprite> decoded;    // held until the first scene holds them itself
+    double waitedSince = 0;             // when the part began waiting for the worker's pixels
     size_t picturesTotal = 0;
     int part = 0;
 };
@@ -193,6 +201,8 @@ Starting* g_starting = nullptr;
 
 // A slice of work long enough to be worth a task, short enough to leave the page its frames.
 constexpr double kSliceMs = 8.0;
+// How long the start waits for the worker's pictures at most.
+constexpr double kLongestPictureWaitMs = 10000.0;
 
 void startPart(void*);
 void start(std::string first);
@@ -259,6 +269,7 @@ void startPart(void*) {
             game.services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
             lb::web::usePageFonts(game.services.resources(), kDataDir);
             lb::web::installOfflineLevels();
+            lb::web::decodePicturesInWorker();
             s.first = lookabout::bootGame(engine, game.services, g_options);
             s.pictures = firstPictures();
             s.picturesTotal = s.pictures.size();
@@ -266,7 +277,8 @@ void startPart(void*) {
         }
         case 4: {
             // The first scene's pictures, decoded and handed to the GPU a few per task; the
-            // scene then finds them in the picture cache.
+            // scene then finds them in the picture cache. The JPEGs (the menu's backdrop) are
+            // decoded in the worker meanwhile and come up in bands.
             SDL_Renderer* renderer = s.game->app->renderer();
             const double began = emscripten_get_now();
             while (!s.pictures.empty() && emscripten_get_now() - began < kSliceMs) {
@@ -275,8 +287,24 @@ void startPart(void*) {
                 if (sprite.texture()) sprite.texture()->textureFor(renderer);
                 s.decoded.push_back(std::move(sprite));
             }
-            if (!s.pictures.empty()) --s.part;
-            break;
+            if (!s.pictures.empty()) {
+                --s.part;
+                break;
+            }
+            lb::Texture::uploadArrived(renderer, kSliceMs - (emscripten_get_now() - began));
+            const bool arriving = std::any_of(s.decoded.begin(), s.decoded.end(), [](const lb::Sprite& p) {
+                return p.texture() && p.texture()->arriving();
+            });
+            if (s.waitedSince == 0) s.waitedSince = began;
+            // A worker that never answers does not hold the game: the menu then starts without
+            // its backdrop, which comes when it comes.
+            if (!arriving || began - s.waitedSince > kLongestPictureWaitMs) break;
+            // The worker's answer is a task of its own: asked again a little later, not in a
+            // loop that would leave it no room.
+            --s.part;
+            EM_ASM({ if (Module.lookaboutStarting) Module.lookaboutStarting($0); }, 4.9 / 5.0);
+            emscripten_async_call(startPart, nullptr, 4);
+            return;
         }
         default: {
             // Ours now: the page's calls into the game find it whole.

@@ -1,0 +1,12 @@
+// JPEG pictures decoded by the browser's own decoder in a worker, off the page's main thread.
+#pragma once
+
+namespace lb::web {
+
+// From now on Texture::load hands JPEG files to a worker (createImageBitmap and an
+// OffscreenCanvas of its own) and their pixels come back in a later task, where the browser has
+// what that takes; where it has not, they are decoded at once as before. The frame uploads what
+// came (Texture::uploadArrived).
+void decodePicturesInWorker();
+
+}  // namespace lb::web
