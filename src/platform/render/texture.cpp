@@ -273,8 +273,9 @@ void Texture::pixelsArrived(SDL_Surface* pixels, const std::string& error) const
         pixels = decodeFile(m_path);
         if (!pixels) {
             log("cannot read picture " + m_path + ": " + IMG_GetError());
-            // Not tried again, as any broken file: it draws nothing.
+            // Not tried again, as any broken file: it draws nothing, so it hides nothing.
             m_path.clear();
+            m_opaque = false;
             return;
         }
     }
@@ -364,8 +365,10 @@ bool Texture::pixelsAtHand() const {
         }
         if (!decoded) {
             log("cannot read picture " + m_path + ": " + d.error);
-            // Not tried again: a broken file draws nothing rather than costing a read a frame.
+            // Not tried again: a broken file draws nothing rather than costing a read a frame,
+            // and hides nothing beneath it.
             m_path.clear();
+            m_opaque = false;
         }
         m_surface = decoded;
     }

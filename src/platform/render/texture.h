@@ -122,7 +122,7 @@ private:
     std::weak_ptr<const Texture> m_self;
     int m_width = 0;
     int m_height = 0;
-    bool m_opaque = false;
+    mutable bool m_opaque = false;  // let go when the file turns out unreadable
     // Moves on when the pixels change, and when pixels decoded elsewhere are up whole.
     mutable uint32_t m_version = 1;
     uint64_t m_serial;
