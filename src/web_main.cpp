@@ -148,15 +148,9 @@ EM_JS(int, lb_page_asks_debug_log, (), {
     }
 });
 
-// What a frame may spend uploading pictures decoded in the worker: a band or two of a 1080p
-// picture, so the frame stays a frame on a phone.
-constexpr double kUploadMsPerFrame = 4.0;
-
 void frame() {
     followHands();
     g_game->app->setCovered(lb_page_covers_game() != 0);
-    // Before the frame, so that a picture up whole now is drawn in it.
-    lb::Texture::uploadArrived(g_game->app->renderer(), kUploadMsPerFrame);
     // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
     // the browser's back leaves the page, where the game's back key would quit.
     g_game->app->runFrame();

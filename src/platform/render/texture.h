@@ -35,7 +35,7 @@ public:
 
     // Uploads the pictures whose pixels came from a LaterJpegDecoder since, a band of rows at
     // a time, until `budgetMs` has gone (one band at least): a 1080p picture uploaded in one
-    // go is more than a phone's frame. Call it once a frame where such a decoder is set.
+    // go is more than a phone's frame. The render system calls it before each frame.
     static void uploadArrived(SDL_Renderer* renderer, double budgetMs);
     // Whether the pixels are still being decoded elsewhere or are not yet uploaded whole: the
     // picture draws nothing meanwhile. A picture that turned out unreadable has arrived too.
