@@ -4,12 +4,14 @@
 - The game's JS, wasm and first download get names that carry a hash of their content, so a
   host can let browsers keep them for a year; the page learns the names (its locateFile).
 - The app's icons (192 and 512 pixels, and a maskable one with the picture inside the safe
-  zone on a full-bleed background) are scaled from the pack's icon; the web app manifest and the
+  zone on a full-bleed background) are scaled from the pack's icon, and a small copy is written
+  into the page itself for its loading screen; the web app manifest and the
   service worker are written with this build's version and the files it keeps.
 - Every file that shrinks is written beside itself compressed with brotli (.br) and gzip (.gz),
   for a server that picks by the request's Accept-Encoding.
 """
 import argparse
+import base64
 import gzip
 import hashlib
 import json
@@ -60,6 +62,16 @@ def make_icons(icon, site, convert):
                     "Lanczos", "-resize", "390x390", ")", "-gravity", "center", "-composite",
                     "-strip", os.path.join(site, "icon-maskable-512.png")], check=True)
     return names
+
+
+def page_picture(icon, convert):
+    """The icon as a small WebP in a data: address. The loading screen shows the game's picture
+    in the page's first paint, before anything is fetched (nothing may be fetched before the page
+    knows which version runs), for a few kilobytes more in the page. 240 pixels: the picture is
+    80 CSS pixels tall on a phone at pixel ratio 3."""
+    picture = subprocess.run([convert, icon, "-filter", "Lanczos", "-resize", "240x240", "-strip",
+                              "-quality", "75", "webp:-"], check=True, capture_output=True).stdout
+    return "data:image/webp;base64," + base64.b64encode(picture).decode("ascii")
 
 
 def compressed_already(path):
@@ -172,6 +184,7 @@ def main():
              for name in ("lookabout.wasm", "lookabout.data")}
     page = page.replace('"__LOOKABOUT_SIZES__"', json.dumps(sizes, separators=(",", ":")))
     page = page.replace("__LOOKABOUT_VERSION__", version)
+    page = page.replace("__LOOKABOUT_PICTURE__", page_picture(args.icon, args.convert))
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     with open(args.worker, encoding="utf-8") as f:

@@ -5,8 +5,9 @@
 // - Level folders go into one cache shared by every version (a published level never changes)
 //   as they are fetched, with the folder after each level played, so the next level is there too.
 // - A new version installs in the background and waits. The page asks it to take over only at
-//   its next start, before the game runs, so a level in play is never cut; the old version's
-//   cache is deleted when the new one takes over.
+//   its next start, before the game runs, and it does only if no other window runs the old
+//   version, so a level in play is never cut; the old version's cache is deleted when the new
+//   one takes over.
 // - The progress store (IndexedDB) is the page's alone: nothing here touches it.
 "use strict";
 
@@ -133,12 +134,23 @@ self.addEventListener("fetch", (event) => {
   }
 });
 
+// A page at its start asks this waiting version to take over. It does only when that page is the
+// game's one window: another still runs the old version, maybe in the middle of a level, with
+// the old version's files (deleted once this one is active). The page is told either way, so
+// that it starts at once when this version goes on waiting.
+async function takeOver(asker) {
+  const windows = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+  const alone = !!asker && windows.every((w) => w.id === asker.id);
+  if (asker) asker.postMessage({ type: "take-over", taking: alone });
+  if (alone) await self.skipWaiting();
+}
+
 // The page's questions: take over (at its start), keep these folders, how many levels are kept,
 // keep them all, stop keeping.
 self.addEventListener("message", (event) => {
   const ask = event.data || {};
   if (ask.type === "take-over") {
-    event.waitUntil(self.skipWaiting());
+    event.waitUntil(takeOver(event.source));
   } else if (ask.type === "keep") {
     event.waitUntil(Promise.all((ask.folders || []).map((folder) => keepInBackground(String(folder)))));
   } else if (ask.type === "kept") {
@@ -199,9 +211,11 @@ async function keepAll() {
   let state = "done";
   try {
     let { whole, total, bytesLeft, missing } = await keptLevels();
-    for (const folder of missing) {
+    for (const [i, folder] of missing.entries()) {
       if (signal.aborted) { state = "stopped"; break; }
-      if (Date.now() - began > SLICE_MS) { state = "more"; break; }
+      // Each slice keeps one level at least, so that keeping moves on however long the count
+      // at its start took.
+      if (i > 0 && Date.now() - began > SLICE_MS) { state = "more"; break; }
       // A level the player waits for goes first.
       while (inFlight > 0 && !signal.aborted) await new Promise((r) => setTimeout(r, 100));
       await (keeping.get(folder) || keepLevel(folder, signal));

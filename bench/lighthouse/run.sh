@@ -2,7 +2,8 @@
 # Lighthouse 12 (pinned in package.json, bench only) against the built site served by our own
 # server, mobile and desktop presets, RUNS runs each (default 3), and the start menu reached
 # under the mobile profile's throttling, cold and from the service worker. Prints the medians;
-# the raw reports go to build/lighthouse/.
+# the raw reports go to build/lighthouse/, each with its trace (bench/lighthouse/long_tasks.mjs
+# reads the long tasks out of a report and its trace).
 #
 #   bench/lighthouse/run.sh [RUNS]
 set -euo pipefail
@@ -24,7 +25,7 @@ for preset in mobile desktop; do
         extra=()
         [[ $preset == desktop ]] && extra=(--preset=desktop)
         CHROME_PATH=/usr/bin/chromium bench/lighthouse/node_modules/.bin/lighthouse \
-            "http://127.0.0.1:$port/" --quiet --output=json --output-path="$out/$preset-$i.json" \
+            "http://127.0.0.1:$port/" --quiet --output=json --output-path="$out/$preset-$i.json" --save-assets \
             --chrome-flags="$flags" "${extra[@]}" || echo "lighthouse $preset run $i failed" >&2
     done
 done

@@ -2,12 +2,11 @@
 // as Lighthouse's mobile preset): from navigation to the game's first frame, cold (nothing
 // cached) and again from the service worker (a second visit in the same profile). Three runs
 // each, the median printed, beside an empty page's load under the same throttling as the floor.
-import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { chromium, chromiumArgs, chromiumPath, phone } from "../web/bench_page.mjs";
 
-const { chromium } = createRequire(new URL("../../web/tests/package.json", import.meta.url))("playwright-core");
 const origin = process.env.LOOKABOUT_BENCH_ORIGIN || "http://127.0.0.1:8097";
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
@@ -34,10 +33,9 @@ async function visit(context, url, firstFrame) {
 const results = { cold: [], fromWorker: [], emptyPage: [] };
 for (let i = 0; i < 3; i++) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lookabout-lh-"));
+  // A kept profile: the second visit is answered by the service worker the first one installed.
   const context = await chromium.launchPersistentContext(dir, {
-    executablePath: "/usr/bin/chromium", viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true,
-    args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"] });
+    ...phone, executablePath: chromiumPath, args: chromiumArgs });
   results.emptyPage.push(await visit(context, origin + "/version.txt", false));
   results.cold.push(await visit(context, origin + "/?lang=en", true));
   // Let the worker install and keep the shell, then come back.

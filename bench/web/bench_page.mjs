@@ -18,3 +18,23 @@ export const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
 };
+
+// Debian's Chromium (LOOKABOUT_CHROMIUM names another), headless. This machine has no GPU:
+// WebGL is SwiftShader's, which Chromium takes only when asked for it, and then unsafely so.
+export const chromiumPath = process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium";
+export const chromiumArgs = ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
+                             "--enable-unsafe-swiftshader"];
+
+export function launchChromium(options = {}) {
+  return chromium.launch({ ...options, executablePath: chromiumPath,
+                           args: [...chromiumArgs, ...(options.args || [])] });
+}
+
+// The phone every browser figure is taken on: a landscape phone's 844x390 CSS px at pixel ratio
+// 3, with touch. More context options (serviceWorkers: "block", ...) are added as they are given.
+export const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true,
+                       hasTouch: true };
+
+export function phoneContext(browser, options = {}) {
+  return browser.newContext({ ...phone, ...options });
+}

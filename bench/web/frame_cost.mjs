@@ -13,7 +13,7 @@
 // Prints one JSON line per figure, then a table.
 import fs from "node:fs";
 import path from "node:path";
-import { args, chromium, option, serveSite, site } from "./bench_page.mjs";
+import { args, launchChromium, option, phoneContext, serveSite, site } from "./bench_page.mjs";
 
 const seconds = Number(option("--seconds", 5));
 const profileDir = option("--profile", "");
@@ -22,14 +22,10 @@ const port = Number(process.env.LOOKABOUT_WEB_PORT || 8093);
 const origin = `http://127.0.0.1:${port}`;
 // No service worker: its first install fetches the whole shell once, which is the start's cost,
 // not a frame's.
-const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-                serviceWorkers: "block" };
+const unkept = { serviceWorkers: "block" };
 
 const server = await serveSite(site, port);
-const browser = await chromium.launch({
-  executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium();
 
 const metric = (m, name) => m.metrics.find((x) => x.name === name).value;
 
@@ -123,7 +119,7 @@ function report(throttle, what, figure, floor) {
 
 try {
   for (const throttle of [1, 4]) {
-    const context = await browser.newContext(phone);
+    const context = await phoneContext(browser, unkept);
     // The floor: an empty page whose animation frames do nothing, alone and under the same pinch.
     const empty = await context.newPage();
     await empty.setContent("<!doctype html><meta name=viewport content='width=device-width'>" +

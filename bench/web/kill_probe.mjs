@@ -9,7 +9,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromium, serveSite, site } from "./bench_page.mjs";
+import { chromium, chromiumArgs, chromiumPath, serveSite, site } from "./bench_page.mjs";
 
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8090);
 const trials = Number(process.env.TRIALS || 200);
@@ -24,9 +24,8 @@ const server = await serveSite(site, port);
 
 // Chromium started by hand in a process group of its own, so that one kill takes all of it.
 async function startBrowser() {
-  const child = spawn(process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium", [
-    "--headless=new", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader", "--remote-debugging-port=0", `--user-data-dir=${profile}`,
+  const child = spawn(chromiumPath, [
+    "--headless=new", ...chromiumArgs, "--remote-debugging-port=0", `--user-data-dir=${profile}`,
     "--no-first-run", "--window-size=960,540", "about:blank",
   ], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
   const ws = await new Promise((resolve, reject) => {

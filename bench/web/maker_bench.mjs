@@ -6,7 +6,7 @@
 //   node bench/web/maker_bench.mjs      (after the web build; LOOKABOUT_WEB_PORT picks the port)
 import { execFileSync } from "node:child_process";
 import path from "node:path";
-import { chromium, serveSite, site } from "./bench_page.mjs";
+import { launchChromium, phoneContext, serveSite, site } from "./bench_page.mjs";
 
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 
@@ -16,13 +16,9 @@ execFileSync("convert", ["-seed", "7", "-size", "1008x756", "plasma:fractal", "-
                          "-quality", "90", photo]);
 
 const server = await serveSite(site, port);
-const browser = await chromium.launch({
-  executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium();
 try {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-                                             isMobile: true, hasTouch: true });
+  const context = await phoneContext(browser);
   const page = await context.newPage();
   const running = page.waitForEvent("console", { predicate: (m) => m.text() === "lookabout: running",
                                                  timeout: 120000 });

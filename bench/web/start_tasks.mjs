@@ -11,7 +11,7 @@
 // reveal, the background fetches it starts). Prints one JSON line per run and the long tasks.
 import fs from "node:fs";
 import os from "node:os";
-import { args, chromium, option, serveSite, site } from "./bench_page.mjs";
+import { args, launchChromium, option, phoneContext, serveSite, site } from "./bench_page.mjs";
 
 const runs = Number(option("--runs", 1));
 const after = Number(option("--after", 3000));
@@ -19,16 +19,12 @@ const traceFile = option("--trace", "");
 const throttleNetwork = !args.includes("--no-network");
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8094);
 const origin = `http://127.0.0.1:${port}`;
-const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-                serviceWorkers: "block" };
+const unkept = { serviceWorkers: "block" };
 const categories = ["devtools.timeline", "disabled-by-default-devtools.timeline", "toplevel", "v8",
                     "v8.wasm", "disabled-by-default-v8.compile", "blink.user_timing", "loading"];
 
 const server = await serveSite(site, port);
-const browser = await chromium.launch({
-  executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium();
 
 // The events inside a task worth naming, with what identifies them.
 function describe(e) {
@@ -71,7 +67,7 @@ function functionsIn(profile, from, to) {
 }
 
 async function load(url, waitFirstFrame) {
-  const context = await browser.newContext(phone);
+  const context = await phoneContext(browser, unkept);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send("Network.enable");

@@ -6,21 +6,23 @@
 //
 //   node bench/web/tapped_level.mjs   (LOOKABOUT_SITE, LOOKABOUT_WEB_PORT as for the tests;
 //                                     CPU_SLOWDOWN=1 for an unthrottled CPU)
-import { chromium, serveSite, site } from "./bench_page.mjs";
+import { launchChromium, phoneContext, serveSite, site } from "./bench_page.mjs";
 
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const cpu = Number(process.env.CPU_SLOWDOWN || 4);
 const link = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
 const server = await serveSite(site, port);
-const browser = await chromium.launch({
-  executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium();
 try {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-                                             isMobile: true, hasTouch: true });
+  // No service worker: its own fetches are not under the page's throttling, so a level it
+  // fetched would come at full speed (and it would fetch the shell beside the level).
+  const context = await phoneContext(browser, { serviceWorkers: "block" });
   const page = await context.newPage();
+  const open = { count: 0, last: Date.now() };
+  page.on("request", () => { open.count++; open.last = Date.now(); });
+  for (const event of ["requestfinished", "requestfailed"])
+    page.on(event, () => { open.count--; open.last = Date.now(); });
   await page.addInitScript(() => performance.setResourceTimingBufferSize(5000));
   const cdp = await context.newCDPSession(page);
   await cdp.send("Network.enable");
@@ -55,7 +57,10 @@ try {
   const files = await page.evaluate(() => performance.getEntriesByType("resource")
     .filter((e) => /\/levels\/1\/(?!preview)/.test(e.name)).map((e) => new URL(e.name).pathname));
 
-  // The floor: the same files fetched alone, at once, on the same link.
+  // The floor: the same files fetched alone, at once, on the same link, once the list's
+  // previews have all come (they would share the link with it).
+  const limit = Date.now() + 120000;
+  while ((open.count > 0 || Date.now() - open.last < 1000) && Date.now() < limit) await page.waitForTimeout(100);
   const floor = await page.evaluate(async (paths) => {
     const t = performance.now();
     await Promise.all(paths.map((p) => fetch(p + "?alone", { cache: "no-store" }).then((r) => r.arrayBuffer())));

@@ -2,7 +2,7 @@
 // the start menu's first frame, entering level 1 (its fetch included), and level 1's frames.
 // Prints one JSON line. Run through bench/web.sh, which also measures the native game and the
 // floor on the same level beside it.
-import { chromium, serveSite, site } from "./bench_page.mjs";
+import { launchChromium, serveSite, site } from "./bench_page.mjs";
 
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const frames = Number(process.env.FRAMES || 600);
@@ -11,10 +11,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const p99 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.99))];
 
 const server = await serveSite(site, port);
-const browser = await chromium.launch({
-  executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium();
 try {
   // The native measures draw 1920x1080: so does the page (960x540 CSS pixels at ratio 2).
   const context = await browser.newContext({ viewport: { width: 960, height: 540 },

@@ -307,6 +307,11 @@ test("a phone's first download stays within its budget and the rest comes after 
   page.on("console", (m) => logs.push(m.text()));
   assert.equal(await started(page, () => page.goto(origin + "/?driver=1&lang=en")), "lookabout: running");
   await page.waitForFunction(() => window.lookaboutFirstFrame);
+  // The loading screen's picture is written into the page: decoded, never asked of the server.
+  assert.deepEqual(await page.evaluate(() => {
+    const picture = document.getElementById("picture");
+    return [picture.src.slice(0, 23), picture.naturalWidth];
+  }), ["data:image/webp;base64,", 240]);
   const asked = new Set(await page.evaluate(() => [location.href, ...performance.getEntriesByType("resource")
     .filter((r) => r.startTime < window.lookaboutFirstFrame).map((r) => r.name)]));
   await page.waitForFunction((n) => performance.getEntriesByType("resource")

@@ -25,29 +25,67 @@ let context;
 let page;
 let work;
 
-// The site copied (the level folders linked, they never change) so that it can be built again;
-// the copies keep their times, so that the build again compresses only what it changes.
+// The site copied (each level folder linked, they never change; the listing copied, a build
+// may list fewer) so that it can be built again; the copies keep their times, so that the build
+// again compresses only what it changes.
 function copySite() {
   const site = path.join(work, "site");
-  fs.mkdirSync(site, { recursive: true });
+  fs.mkdirSync(path.join(site, "levels"), { recursive: true });
   for (const name of fs.readdirSync(built)) {
     const from = path.join(built, name);
-    if (name === "levels") fs.symlinkSync(from, path.join(site, name));
-    else fs.cpSync(from, path.join(site, name), { recursive: true, preserveTimestamps: true });
+    if (name !== "levels") fs.cpSync(from, path.join(site, name), { recursive: true, preserveTimestamps: true });
+  }
+  for (const name of fs.readdirSync(path.join(built, "levels"))) {
+    const from = path.join(built, "levels", name);
+    if (/^\d+$/.test(name)) fs.symlinkSync(from, path.join(site, "levels", name));
+    else fs.cpSync(from, path.join(site, "levels", name), { preserveTimestamps: true });
   }
   return site;
 }
 
-// The site step of the build again, from a page that differs: a new version.
-function buildAgain(site, pageText) {
+const pageSource = () => fs.readFileSync(path.join(web, "index.html"), "utf-8");
+const workerSource = () => fs.readFileSync(path.join(web, "sw.js"), "utf-8");
+
+// A source with one piece changed; the piece must be there.
+function changed(text, from, to) {
+  assert.ok(text.includes(from), `the source no longer has ${JSON.stringify(from)}`);
+  return text.replace(from, to);
+}
+
+// The site step of the build again, from a page (and a worker) that differ: a new version.
+// `levels` lists only the first so many level folders.
+function buildAgain(site, { page = pageSource(), worker = workerSource(), levels = 0 } = {}) {
   const build = path.dirname(built);
   const pageFile = path.join(work, "index.html");
-  fs.writeFileSync(pageFile, pageText);
+  const workerFile = path.join(work, "sw.js");
+  fs.writeFileSync(pageFile, page);
+  fs.writeFileSync(workerFile, worker);
+  if (levels > 0) {
+    const listing = JSON.parse(fs.readFileSync(path.join(built, "levels", "index.json"), "utf-8"));
+    const few = Object.fromEntries(Object.entries(listing).slice(0, levels));
+    for (const ext of ["", ".br", ".gz"]) fs.rmSync(path.join(site, "levels", "index.json" + ext), { force: true });
+    fs.writeFileSync(path.join(site, "levels", "index.json"), JSON.stringify(few));
+  }
   execFileSync("/usr/bin/python3", [path.join(web, "finish_site.py"), "--linked", path.join(build, "linked"),
-    "--site", site, "--page", pageFile, "--worker", path.join(web, "sw.js"),
+    "--site", site, "--page", pageFile, "--worker", workerFile,
     "--icon", path.join(build, "first_download", "data", "ui", "icon.png"),
     "--files", path.join(build, "first_download", "data", "files.json")]);
   return fs.readFileSync(path.join(site, "version.txt"), "utf-8").trim();
+}
+
+// The browser looks for a new worker on its own; asked here so that the test need not wait.
+async function untilNewVersionWaits() {
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    await new Promise((resolve) => {
+      const waiting = () => registration.waiting && resolve();
+      if (registration.installing) registration.installing.addEventListener("statechange", waiting);
+      registration.addEventListener("updatefound", () =>
+        registration.installing.addEventListener("statechange", waiting));
+      waiting();
+    });
+  });
 }
 
 before(async () => {
@@ -69,8 +107,8 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
-async function started(load) {
-  const said = page.waitForEvent("console", {
+async function started(load, on = page) {
+  const said = on.waitForEvent("console", {
     predicate: (m) => /^lookabout: (running|failed)/.test(m.text()), timeout: 120000 });
   await load();
   return (await said).text();
@@ -81,10 +119,11 @@ async function drive(line) {
   return answer ? JSON.parse(answer) : null;
 }
 
-async function until(what, predicate, frames = 1200) {
-  for (let i = 0; i < frames; i += 10) {
+// `step` frames between two looks (the page takes its messages only between the driver's calls).
+async function until(what, predicate, frames = 1200, step = 10) {
+  for (let i = 0; i < frames; i += step) {
     if (await predicate()) return;
-    await drive("frames 10");
+    await drive("frames " + step);
   }
   assert.fail("never happened: " + what);
 }
@@ -169,11 +208,11 @@ const said = async (name) => {
   return s && s.activeInHierarchy ? s.text : "";
 };
 
-async function untilSaid(what, name, pattern, frames = 3000) {
+async function untilSaid(what, name, pattern, frames = 3000, step = 10) {
   let match = null;
   let last = "";
   try {
-    await until(what, async () => (match = pattern.exec(last = await said(name))) !== null, frames);
+    await until(what, async () => (match = pattern.exec(last = await said(name))) !== null, frames, step);
   } catch (e) {
     throw new Error(`${e.message} (${name} said "${last}")`);
   }
@@ -300,21 +339,9 @@ test("a new version waits for the next start and then replaces the old one", asy
   await openLevel(1);
   await until("level 1", async () => (await scene()) === "level");
 
-  const page0 = fs.readFileSync(path.join(web, "index.html"), "utf-8");
-  const newVersion = buildAgain(site, page0.replace("</body>", "<!-- the next release -->\n</body>"));
+  const newVersion = buildAgain(site, { page: pageSource().replace("</body>", "<!-- the next release -->\n</body>") });
   assert.notEqual(newVersion, oldVersion);
-  // The browser looks for a new worker on its own; asked here so the test need not wait.
-  await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    await new Promise((resolve) => {
-      const waiting = () => registration.waiting && resolve();
-      if (registration.installing) registration.installing.addEventListener("statechange", waiting);
-      registration.addEventListener("updatefound", () =>
-        registration.installing.addEventListener("statechange", waiting));
-      waiting();
-    });
-  });
+  await untilNewVersionWaits();
   // The open page plays on with its own version: the level is still there and answers.
   await drive("frames 60");
   assert.equal(await scene(), "level");
@@ -332,4 +359,153 @@ test("a new version waits for the next start and then replaces the old one", asy
   assert.ok(names.includes("lookabout-shell-" + newVersion), names.join(", "));
   assert.ok(!names.includes("lookabout-shell-" + oldVersion), names.join(", "));
   assert.ok(names.includes("lookabout-levels"), "the kept levels went with the old version");
+});
+
+// The last two steps' build: a slice of keeping all ends after one level, and the listing holds
+// a few levels.
+const SLICED_LEVELS = 8;
+const sliced = (worker) => changed(worker, "const SLICE_MS = 60000;", "const SLICE_MS = 1;");
+
+// A start with a new version waiting while another tab still runs the old one (it may be in the
+// middle of a level, with the old version's files): the new version waits, the old version's
+// files stay, and this start runs the old version at once.
+let heldVersion = "";
+test("a new version waits while another tab runs the old one", async () => {
+  const oldVersion = await page.evaluate(() => document.body.dataset.version);
+  const other = await context.newPage();
+  try {
+    assert.equal(await started(() => other.goto(origin + "/?driver=1&lang=en"), other), "lookabout: running");
+    // This version's activation waits until the next step lets it go; its slices and listing are
+    // the step after's (a build and a take-over less).
+    const hook = 'self.addEventListener("activate", (event) => {';
+    const heldWorker = changed(workerSource(), hook, `
+let letGo = null;
+const held = new Promise((resolve) => { letGo = resolve; });
+self.addEventListener("message", (event) => event.data && event.data.type === "let-go" && letGo());
+${hook}
+  event.waitUntil(held);`);
+    heldVersion = buildAgain(siteDir, { levels: SLICED_LEVELS, worker: sliced(heldWorker) });
+    assert.notEqual(heldVersion, oldVersion);
+    await untilNewVersionWaits();
+
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    assert.equal(await page.evaluate(() => document.body.dataset.version), oldVersion);
+    assert.deepEqual(await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return [registration.active.state, registration.waiting && registration.waiting.state];
+    }), ["activated", "installed"]);
+    assert.ok((await page.evaluate(() => caches.keys())).includes("lookabout-shell-" + oldVersion));
+  } finally {
+    await other.close();
+  }
+});
+
+// A new version that does not become the active one while the page waits for it (the last
+// step's, whose activation waits until the test lets it go): the game starts as it is a few
+// seconds later, and when the new version does take over, in the middle of a level, the level
+// plays on with no reload. The start after that runs the new version.
+test("a new version that does not take over in time leaves the game to start as it is", async () => {
+  const oldVersion = await page.evaluate(() => document.body.dataset.version);
+  const version = heldVersion;
+  assert.ok(version && version !== oldVersion, "the last step's version waits");
+  let loads = 0;
+  const loaded = () => loads++;
+  page.on("load", loaded);
+  try {
+    assert.equal(await started(() => page.reload()), "lookabout: running");
+    assert.equal(await page.evaluate(() => document.body.dataset.version), oldVersion);
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).active.state),
+                 "activating");
+    await toTheList();
+    await openLevel(1);
+    await until("level 1", async () => (await scene()) === "level");
+    const items = async () => (await drive("find item_1_")).objects;
+    await until("level 1's items", async () => (await items()).length > 0);
+
+    await page.evaluate(() => new Promise((resolve) => {
+      const next = navigator.serviceWorker.controller;
+      next.addEventListener("statechange", () => next.state === "activated" && resolve());
+      next.postMessage({ type: "let-go" });
+    }));
+    await drive("frames 60");
+    const before = (await items()).length;
+    await drive("tap " + (await items())[0]);
+    await until("a find after the take-over", async () => (await items()).length < before);
+    assert.equal(await scene(), "level");
+    assert.equal(loads, 1, "the page loaded again");
+  } finally {
+    page.off("load", loaded);
+  }
+  assert.equal(await started(() => page.reload()), "lookabout: running");
+  assert.equal(await page.evaluate(() => document.body.dataset.version), version);
+  const names = await page.evaluate(() => caches.keys());
+  assert.deepEqual(names.filter((n) => n.startsWith("lookabout-shell-")), ["lookabout-shell-" + version]);
+});
+
+// Keeping all goes on in slices, each a worker event of its own that the page follows with the
+// next ("more"). The build the last step made (slices that end after a single level, a listing
+// of a few levels) hands over after every level.
+test("keeping all goes on slice after slice, keeps each level once, stops, and goes on again", async () => {
+  const LEVELS = SLICED_LEVELS;
+
+  // Nothing kept yet; every level file the server sends is counted.
+  await page.evaluate(() => caches.delete("lookabout-levels"));
+  const asked = new Map();
+  const askedInAll = () => [...asked.values()].reduce((a, b) => a + b, 0);
+  await server.close();
+  server = await serveSite(siteDir, port, { delay: (url) => {
+    if (!/^\/levels\/\d+\//.test(url)) return 0;
+    asked.set(url, (asked.get(url) || 0) + 1);
+    return 50;
+  } });
+  const listing = await page.evaluate(async () => (await fetch("levels/index.json")).json());
+  assert.equal(Object.keys(listing).length, LEVELS);
+  const files = Object.entries(listing).flatMap(([folder, names]) =>
+    names.map((n) => `/levels/${folder}/${encodeURIComponent(n)}`));
+
+  // The worker's answers as the page gets them.
+  await page.evaluate(() => {
+    window.keptStates = [];
+    navigator.serviceWorker.addEventListener("message", (e) => {
+      if (e.data && e.data.type === "kept") window.keptStates.push(e.data.state);
+    });
+  });
+  const handedOver = () => page.evaluate(() => window.keptStates.filter((s) => s === "more").length);
+
+  await openSettings();
+  await untilSaid("nothing kept", LINE, new RegExp(`^0 of ${LEVELS} levels are kept`));
+  assert.ok((await drive("tap button_offline")).ok);
+  const keeping = new RegExp(`^Keeping levels for offline play: (\\d+) of ${LEVELS}`);
+  const counts = [];
+  const others = new Set();
+  await until("two slices handed over", async () => {
+    const line = await said(LINE);
+    const m = keeping.exec(line);
+    if (m && Number(m[1]) !== counts.at(-1)) counts.push(Number(m[1]));
+    if (!m) others.add(line);
+    return counts.at(-1) >= 3 && (await handedOver()) >= 2;
+  }, 3000, 2);
+  // The line counted up through the hand-overs and never showed a slice's end.
+  assert.ok(counts.every((n, i) => i === 0 || n > counts[i - 1]), counts.join(", "));
+  assert.deepEqual([...others].filter((l) => !/^0 of /.test(l)), []);
+  assert.ok([...asked.values()].every((n) => n === 1), "a level file fetched twice");
+
+  assert.ok((await drive("tap button_offline")).ok);
+  const stopped = Number((await untilSaid("the stop", LINE, new RegExp(`^(\\d+) of ${LEVELS} levels are kept`)))[1]);
+  assert.ok(stopped >= 3 && stopped < LEVELS, `${stopped} kept`);
+  assert.equal(await keptInCache(), stopped);
+  const keptAtStop = new Set(await page.evaluate(async () =>
+    (await (await caches.open("lookabout-levels")).keys()).map((k) => new URL(k.url).pathname)));
+  const askedAtStop = askedInAll();
+  await drive("frames 60");
+  assert.equal(askedInAll(), askedAtStop, "fetched after the stop");
+
+  // Keeping again goes on from there to the end: a file kept is never fetched again, and
+  // only those the stop cut short come a second time.
+  assert.ok((await drive("tap button_offline")).ok);
+  await untilSaid("every level kept", LINE, new RegExp(`^All ${LEVELS} levels are kept`), 3000, 2);
+  assert.equal(await keptInCache(), LEVELS);
+  const twice = files.filter((f) => asked.get(f) !== 1);
+  assert.deepEqual(twice.filter((f) => asked.get(f) !== 2 || keptAtStop.has(f)), []);
+  await drive("tap button_settings_close");
 });
