@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromium, option } from "./bench_page.mjs";
+import { launchChromium, option } from "./bench_page.mjs";
 
 const root = new URL("../..", import.meta.url).pathname;
 const pack = option("--pack", path.join(root, "build/dev/data"));
@@ -46,8 +46,7 @@ for (const [decoder, run] of [["libjpeg", (a) => execFileSync(native, a)],
   }
 }
 
-const browser = await chromium.launch({ executablePath: process.env.LOOKABOUT_CHROMIUM || "/usr/bin/chromium",
-                                        args: ["--no-sandbox"] });
+const browser = await launchChromium();
 const totals = {};
 try {
   const page = await browser.newPage();
