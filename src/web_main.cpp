@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/game_services.h"
 #include "app/script_driver.h"
+#include "audio/audio_settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/backend/sdl/sdl_audio.h"
@@ -30,9 +31,12 @@
 #include "menus/make_level.h"
 #include "menus/select_level.h"
 #include "platform/core/game_object.h"
+#include "platform/render/font_stack.h"
 #include "platform/render/render_system.h"
+#include "platform/render/scene_walk.h"
 #include "platform/render/texture.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "platform/text/localization.h"
 #include "platform/storage/store_status.h"
 #include "platform/text/localization.h"
@@ -63,6 +67,7 @@ struct WebGame {
     lookabout::GameServices services;
     std::optional<lb::SdlApp> app;
     std::optional<lb::AudioSystem> audio;
+    lb::SdlAudio* sound = nullptr;  // audio's backend, whose device waits for the player
     std::optional<lb::WebPlayHost> host;
     std::optional<lookabout::ScriptDriver> driver;
     uint64_t savedCommits = 0;
@@ -78,6 +83,20 @@ struct WebGame {
 
 lookabout::Options g_options;
 std::unique_ptr<WebGame> g_game;
+// Whether the player has touched the page (or pressed a key): the browser lets a page make sound
+// only from then on.
+bool g_gestured = false;
+
+// The sound device is made once the player has touched the page and music or sounds are on: not
+// in the start, where it is a long task of its own before any sound may play. With both off the
+// device is not needed until one is switched on.
+bool openSoundIfWanted() {
+    if (!g_game || !g_game->sound) return false;
+    if (g_game->sound->deviceAsked()) return true;
+    if (!g_gestured || !(audio_settings::musicOn() || audio_settings::soundsOn())) return false;
+    g_game->sound->openDevice();
+    return true;
+}
 
 // After every frame whose transaction wrote something, the store's file goes to IndexedDB, in
 // the same task: the commit and the write that keeps it are as close as the page allows.
@@ -150,6 +169,8 @@ EM_JS(int, lb_page_asks_debug_log, (), {
 
 void frame() {
     followHands();
+    // A switch turned on after the first gesture.
+    openSoundIfWanted();
     g_game->app->setCovered(lb_page_covers_game() != 0);
     // Quitting means nothing to a page: a button's quit leaves the player where they are. Only
     // the browser's back leaves the page, where the game's back key would quit.
@@ -179,8 +200,8 @@ void frame() {
 }
 
 // The start, in parts, each in a task of its own: opening the store, the window and its WebGL
-// context, the sound device, the scenes, the first scene's pictures a few at a time, the first
-// scene. One task doing all of it held the page for seconds on a phone: no tap, no scroll, no
+// context, the sound (its device waits for the player's first gesture), the scenes, the first
+// scene's pictures a few at a time, the first scene. One task doing all of it held the page for seconds on a phone: no tap, no scroll, no
 // moving loading bar. The page is told how far the start has come after each part.
 struct Starting {
     std::unique_ptr<WebGame> game;
@@ -200,6 +221,15 @@ constexpr double kLongestPictureWaitMs = 10000.0;
 
 void startPart(void*);
 void start(std::string first);
+
+struct FirstTexts {
+    lb::DrawList scratch;
+    std::vector<std::pair<lb::Ref<lb::Text>, lb::DrawState>> texts;
+    size_t next = 0;
+    bool faceOpen = false;
+};
+FirstTexts* g_firstTexts = nullptr;
+void layOutFirstTexts(void*);
 
 void nextPart() {
     const double done = g_starting->picturesTotal == 0 ? 0.0
@@ -248,9 +278,12 @@ void startPart(void*) {
             // still frame draws nothing.
             s.game->app->renderSystem().setGpuFrameKeep(lb::FrameKeeper::Keep::Redraw);
             break;
-        case 2:
-            s.game->audio.emplace(s.game->app->engine(), lb::SdlAudio::open());
+        case 2: {
+            std::unique_ptr<lb::SdlAudio> sound = lb::SdlAudio::openWhenAsked();
+            s.game->sound = sound.get();
+            s.game->audio.emplace(s.game->app->engine(), std::move(sound));
             break;
+        }
         case 3: {
             WebGame& game = *s.game;
             game.host.emplace(*game.app);
@@ -335,6 +368,38 @@ void start(std::string first) {
         EM_ASM({ if (Module.lookaboutFailed) Module.lookaboutFailed("start"); });
         return;
     }
+    // The first scene's texts, laid out and rasterized into the line cache a few per task as the
+    // first frame will draw them: done in that frame, every line of the menu was one long task.
+    g_firstTexts = new FirstTexts();
+    for (const auto& [renderable, state] : lb::sceneDraws(engine, g_firstTexts->scratch))
+        if (auto* text = dynamic_cast<lb::Text*>(renderable)) g_firstTexts->texts.emplace_back(text, state);
+    emscripten_async_call(layOutFirstTexts, nullptr, 0);
+}
+
+void layOutFirstTexts(void*) {
+    FirstTexts& f = *g_firstTexts;
+    if (!f.faceOpen) {
+        // Opening the language's face (reading its tables) is a task of its own.
+        f.faceOpen = true;
+        const lb::Localization* texts = g_game->app->engine().localization();
+        lb::FontStack::shared().lineHeight(lb::fontFaceForLanguage(texts ? texts->currentCode() : "en"), 40);
+        emscripten_async_call(layOutFirstTexts, nullptr, 0);
+        return;
+    }
+    const double began = emscripten_get_now();
+    while (f.next < f.texts.size() && emscripten_get_now() - began < kSliceMs) {
+        auto& [text, state] = f.texts[f.next++];
+        // The shown state, at full alpha: a text that fades in draws the same lines later.
+        state.alpha = 1.0f;
+        if (text) text->draw(f.scratch, state);
+    }
+    f.scratch.reset(f.scratch.screen());
+    if (f.next < f.texts.size()) {
+        emscripten_async_call(layOutFirstTexts, nullptr, 0);
+        return;
+    }
+    delete g_firstTexts;
+    g_firstTexts = nullptr;
     // 0 frames a second: the browser's animation frames, paused while the tab is hidden.
     emscripten_set_main_loop(frame, 0, 0);
     // After the loop is set: what the page schedules now runs after the game's first frame.
@@ -361,6 +426,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lookabout_drive(const char* line) {
     answer = g_game->driver->execute(line).value_or("");
     saveIfWritten();
     return answer.c_str();
+}
+
+// The page's word that the player touched it or pressed a key, from inside that event, where the
+// browser lets a page start its sound. 1 once the device is made (the page stops telling).
+extern "C" EMSCRIPTEN_KEEPALIVE int lookabout_player_gestured() {
+    g_gestured = true;
+    return openSoundIfWanted() ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void lookabout_enable_driver() {

@@ -148,6 +148,30 @@ test("the canvas shows the start menu", async () => {
   });
   // The viewport at the device's pixel ratio.
   assert.deepEqual(fills, { w: 1920, h: 1080, cw: 960, ch: 540 });
+  // The page makes the canvas's WebGL context before the game runs; the renderer takes that one,
+  // so it must be made as the renderer asks (emscripten's EGL holds what it asked for).
+  const made = await page.evaluate(() => {
+    const have = document.getElementById("canvas").getContext("webgl").getContextAttributes();
+    const asked = EGL.contextAttributes;
+    return ["alpha", "depth", "stencil", "antialias"].map((k) => [k, have[k], asked[k]]);
+  });
+  for (const [name, have, asked] of made) assert.equal(have, asked, `the page's context has ${name} ${have}`);
+  await context.close();
+});
+
+test("a browser without WebGL is told so instead of a blank page", async () => {
+  const context = await newContext();
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(origin + "/?lang=en");
+  await page.waitForFunction(() => document.body.dataset.state === "failed-webgl", null, { timeout: 60000 });
+  assert.match(await page.textContent("#problem"), /WebGL is off or missing/);
+  assert.equal(await page.isVisible("#loading"), false);
   await context.close();
 });
 
@@ -189,15 +213,45 @@ test("a level won by touch keeps its best time and the reached level across a re
   await context.close();
 });
 
-test("one touch is one tap, a click is one too, and sound starts with the first gesture", async () => {
+// Whether the game has made its sound device (SDL's AudioContext), and its state.
+const audioState = (page) => page.evaluate(() =>
+  Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
+
+// The loudest sample the game has mixed since this was called (SDL's processor node, wrapped).
+async function listen(page) {
+  await page.evaluate(() => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const mix = node.onaudioprocess;
+    window.loudestSample = 0;
+    node.onaudioprocess = function (e) {
+      mix(e);
+      for (const v of e.outputBuffer.getChannelData(0)) window.loudestSample = Math.max(window.loudestSample, Math.abs(v));
+    };
+  });
+}
+
+// A touch on the start menu that meets no control (left of the buttons, under the title).
+async function touchNothing(page) {
+  const size = await page.evaluate(() => [innerWidth, innerHeight]);
+  await page.touchscreen.tap(size[0] * 0.06, size[1] * 0.55);
+  await drive(page, "frames 5");
+  assert.equal(await scene(page), "start_menu", "the touch meant for nothing opened something");
+}
+
+test("one touch is one tap, a click is one too, and the sound device waits for the first gesture", async () => {
   const context = await newContext();
   const { page } = await open(context);
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
   await drive(page, "frames 60");
-  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-                                               Module.SDL2.audioContext.state);
-  assert.notEqual(await audioState(), "running", "sound started before any gesture");
+  assert.equal(await audioState(page), "none", "the sound device was made before any gesture");
+
+  // Music and sounds on (as stored by default): the first touch makes the device, and the menu's
+  // music plays.
+  await touchNothing(page);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
+  await listen(page);
+  await page.waitForFunction(() => window.loudestSample > 0.02, null, { timeout: 30000 });
 
   await drive(page, "tap button_settings");
   await until(page, "the settings", () => isActive(page, "toggle_music"));
@@ -210,11 +264,38 @@ test("one touch is one tap, a click is one too, and sound starts with the first 
   await drive(page, "frames 5");
   const touched = await music();
   assert.notEqual(touched, first, "the touch did not switch the music");
-  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
-
   await page.mouse.click(at.x, at.y);
   await drive(page, "frames 5");
   assert.notEqual(await music(), touched, "the click did not switch the music back");
+
+  // Music and sounds off: a touch needs no device; switching the music on makes it.
+  await drive(page, "tap toggle_music");
+  await drive(page, "tap toggle_sounds");
+  await drive(page, "frames 5");
+  const prefs = (await drive(page, "prefs")).prefs;
+  assert.deepEqual([prefs.enable_music, prefs.enable_sounds], [0, 0]);
+  // Kept in IndexedDB before the reload (the write is the page's, after the frame).
+  await page.waitForFunction(() => {
+    const f = LBLasting.files["/lasting/prefs.sqlite"];
+    return f && !f.dirty && !f.writing;
+  }, null, { timeout: 10000 });
+  assert.equal(await started(page, () => page.reload()), "lookabout: running");
+  const again = (await drive(page, "prefs")).prefs;
+  assert.deepEqual([again.enable_music, again.enable_sounds], [0, 0], "the switches were not kept");
+  await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
+                                              (await isActive(page, "button_play")));
+  await touchNothing(page);
+  await drive(page, "frames 30");
+  assert.equal(await audioState(page), "none", "a device was made with music and sounds off");
+  await drive(page, "tap button_settings");
+  await until(page, "the settings", () => isActive(page, "toggle_music"));
+  await drive(page, "frames 60");
+  const toggle = await cssPoint(page, (await drive(page, "locate toggle_music")).at);
+  await page.touchscreen.tap(toggle.x, toggle.y);
+  await drive(page, "frames 5");
+  assert.equal(await music(), 1);
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+                             Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
   await context.close();
 });
 

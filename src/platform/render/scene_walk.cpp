@@ -41,6 +41,8 @@ struct Walker {
     bool world;
     // World renderables wait here to be sorted by their sorting order.
     std::vector<std::pair<Renderable*, DrawState>>* deferred = nullptr;
+    // Only gathering (sceneDraws): every branch as if fully shown.
+    bool gathering = false;
 
     // Whether a branch bounded by its object's rectangle reaches the screen inside the clip,
     // or lies near it (within the shown area's own size), or farther.
@@ -74,7 +76,7 @@ struct Walker {
         }
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
-            if (auto* g = componentCast<CanvasGroup>(comp.get())) alpha *= g->alpha;
+            if (auto* g = componentCast<CanvasGroup>(comp.get()); g && !gathering) alpha *= g->alpha;
         }
         if (!world) {
             if (auto* m = o.getComponent<RectMask>(); m && m->enabled()) {
@@ -85,11 +87,12 @@ struct Walker {
             if (auto* b = o.getComponent<BoundedByRect>();
                 b && b->enabled() && o.transform().isRect()) {
                 const Reach reach = branchReach(o, clip);
+                // What a branch does when seen (asks for its pictures) is the frame's to start.
                 if (reach == Reach::Far) {
-                    b->seenFar();
+                    if (!gathering) b->seenFar();
                     return;
                 }
-                b->seenNear();
+                if (!gathering) b->seenNear();
                 if (reach == Reach::Near) return;
             }
         }
@@ -118,6 +121,26 @@ struct Walker {
 };
 
 }  // namespace
+
+std::vector<std::pair<Renderable*, DrawState>> sceneDraws(Engine& engine, DrawList& list) {
+    const int w = engine.screenWidth(), h = engine.screenHeight();
+    list.reset({0, 0, static_cast<float>(w), static_cast<float>(h)});
+    std::vector<std::pair<Renderable*, DrawState>> draws;
+    SceneManager& scenes = engine.scenes();
+    for (Camera* cam : scenes.findComponents<Camera>()) {
+        if (!cam->enabled()) continue;
+        Walker walker{list, &FontStack::shared(), cam->worldToScreenMatrix(w, h), true, &draws,
+                      true};
+        for (Scene* s : scenes.loadedScenes())
+            for (const auto& root : s->roots()) walker.visit(*root, 1.0f, std::nullopt, false);
+    }
+    for (Canvas* c : scenes.findComponents<Canvas>()) {
+        if (!c->enabled() || !(c->isRootCanvas() || c->overrideSorting)) continue;
+        Walker walker{list, &FontStack::shared(), uiToScreen(w, h), false, &draws, true};
+        walker.visit(c->gameObject(), 1.0f, std::nullopt, true);
+    }
+    return draws;
+}
 
 void walkScenes(Engine& engine, DrawList& list, std::vector<Overlay::Command>& overlays,
                 Color& clear) {

@@ -129,6 +129,13 @@ public:
         seconds = length;
         bytes = fileBytes;
     }
+    // Read before there was a device to decode for: decoded from its file once there is.
+    struct OnceOpen {};
+    SdlClipData(OnceOpen, std::string file, double length, size_t decodedBytes)
+        : m_file(std::move(file)), m_onceOpen(true) {
+        seconds = length;
+        bytes = decodedBytes;
+    }
     // Freeing a chunk halts every channel still playing it, freeing music the stream; a clip let
     // go while it is still being decoded waits for the thread, which reads the device's format.
     ~SdlClipData() override {
@@ -137,7 +144,11 @@ public:
         if (m_chunk) mix().FreeChunk(m_chunk);
         if (m_music) mix().FreeMusic(m_music);
     }
-    bool streamed() const { return !m_file.empty(); }
+    bool streamed() const { return !m_file.empty() && !m_onceOpen; }
+    // Not decoded yet for want of a device.
+    bool waitsForDevice() const {
+        return m_onceOpen && !m_chunk && !m_decoding.valid() && m_error.empty();
+    }
     // The stream, opened on first use (the mixer needs its device's format for it); nullptr
     // when the mixer cannot open the file so.
     Mix_Music* music(const std::shared_ptr<MixerDevice>& device) const {
@@ -189,7 +200,8 @@ private:
     mutable std::future<Decoded> m_decoding;
     mutable std::string m_error;
     mutable std::shared_ptr<MixerDevice> m_device;
-    std::string m_file;  // of a streamed clip
+    std::string m_file;  // of a streamed clip, or of one decoded once the device is open
+    bool m_onceOpen = false;
     mutable Mix_Music* m_music = nullptr;
     mutable bool m_streamFailed = false;
 };
@@ -236,6 +248,10 @@ std::shared_future<MixerAudio::Opened> MixerAudio::openDevice(std::shared_future
 
 MixerAudio::MixerAudio(std::shared_future<Opened> opening) : m_opening(std::move(opening)) {}
 
+void MixerAudio::open(std::shared_future<Opened> opening) {
+    if (!m_opening.valid()) m_opening = std::move(opening);
+}
+
 MixerAudio::~MixerAudio() {
     if (!m_device) return;
     for (const auto& [id, voice] : m_voices)
@@ -245,6 +261,7 @@ MixerAudio::~MixerAudio() {
 
 bool MixerAudio::known(bool wait) {
     if (m_known) return true;
+    if (!m_opening.valid()) return false;
     if (!wait && m_opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     const Opened& opened = m_opening.get();
@@ -261,7 +278,7 @@ bool MixerAudio::known(bool wait) {
 bool MixerAudio::startNeedsDevice(const VoiceStart& request) const {
     const auto* data =
         request.clip ? dynamic_cast<const SdlClipData*>(&request.clip->data()) : nullptr;
-    return !data || !(data->decoding() || data->streamed());
+    return !data || !(data->decoding() || data->streamed() || data->waitsForDevice());
 }
 
 std::vector<MixerAudio::Waiting> MixerAudio::takeWaiting() {
@@ -272,7 +289,19 @@ std::vector<MixerAudio::Waiting> MixerAudio::takeWaiting() {
     return waiting;
 }
 
+std::unique_ptr<ClipData> MixerAudio::decodeOnceOpen(const std::string& file,
+                                                     std::string& error) {
+    const std::unique_ptr<ClipData> header = HeadlessAudio::lengthOf(file, error);
+    if (!header) return nullptr;
+    // The size in the format the device is asked for (for the cache's budget only).
+    constexpr size_t kFrameBytes = SDL_AUDIO_BITSIZE(MIX_DEFAULT_FORMAT) / 8 * 2;
+    const auto decodedBytes = static_cast<size_t>(header->seconds * MIX_DEFAULT_FREQUENCY) * kFrameBytes;
+    return std::make_unique<SdlClipData>(SdlClipData::OnceOpen{}, file, header->seconds,
+                                         decodedBytes);
+}
+
 std::unique_ptr<ClipData> MixerAudio::decodeAtOnce(const std::string& file, std::string& error) {
+    if (!asked()) return decodeOnceOpen(file, error);
     known(true);
     // Without a device a clip is only as long as its header says, as the silent recorder keeps it.
     if (!m_device) return HeadlessAudio::lengthOf(file, error);
@@ -290,6 +319,8 @@ std::unique_ptr<ClipData> MixerAudio::decode(const std::string& file, std::strin
     // stream decodes it a few milliseconds at a time as the device asks.
     if (info->seconds() >= kStreamSeconds)
         return std::make_unique<SdlClipData>(file, info->seconds(), bytes.size());
+    // The thread below decodes for the device's format, which is not to be had yet.
+    if (!asked()) return decodeOnceOpen(file, error);
     // Without threads (the browser build) there is nothing to decode beside the game.
     if (!threadsAvailable()) return decodeAtOnce(file, error);
     // The size in the format the device is asked for (it may grant another; this is for the
@@ -339,7 +370,7 @@ VoiceId MixerAudio::start(const VoiceStart& request) {
     if (!data) return 0;  // decoded by another backend
     Voice voice{-1,           request.clip, false,         request.volume,
                 request.loop, request.kind, request.source};
-    if (!data->streamed() && !data->chunk() && !data->decoding()) {
+    if (!data->streamed() && !data->chunk() && !data->decoding() && !data->waitsForDevice()) {
         cannotDecode(*request.clip);
         return 0;
     }
@@ -352,6 +383,7 @@ VoiceId MixerAudio::start(const VoiceStart& request) {
 
 MixerAudio::Step MixerAudio::advance(VoiceId id, Voice& voice) {
     const auto& data = static_cast<const SdlClipData&>(voice.clip->data());
+    if (data.waitsForDevice()) data.decodeWhole(m_device);
     if (data.streamed() && !data.decoding() && !data.chunk()) {
         Mix_Music* music = streamBusy() ? nullptr : data.music(m_device);
         if (music) return beginStream(id, voice, music) ? Step::Started : Step::Failed;

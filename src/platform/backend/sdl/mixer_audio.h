@@ -28,11 +28,15 @@ public:
     };
     // Opens the device (and the library with it) on a thread of its own once `go` is ready.
     static std::shared_future<Opened> openDevice(std::shared_future<void> go);
-    explicit MixerAudio(std::shared_future<Opened> opening);
+    // Without `opening` the device is not asked for until open() is called.
+    explicit MixerAudio(std::shared_future<Opened> opening = {});
     ~MixerAudio() override;
 
-    // Whether the device has opened or failed to; with `wait` it waits to know. A missing device
-    // is said in the log once.
+    // Asks for the device (once: later calls change nothing).
+    void open(std::shared_future<Opened> opening);
+    bool asked() const { return m_opening.valid(); }
+    // Whether the device has opened or failed to; with `wait` it waits to know (a device not
+    // asked for yet is not known, wait or not). A missing device is said in the log once.
     bool known(bool wait);
     bool hasDevice() const { return m_device != nullptr; }
     // Whether starting this playback needs to know the device first: anything but a track still
@@ -62,6 +66,9 @@ public:
 
 private:
     std::unique_ptr<ClipData> decodeAtOnce(const std::string& file, std::string& error);
+    // A clip read before the device was asked for: its length from its header, its samples
+    // decoded once a playback of it finds the device open.
+    static std::unique_ptr<ClipData> decodeOnceOpen(const std::string& file, std::string& error);
     int freeChannel();
     // The channel of the playback on the mixer's one stream.
     static constexpr int kStream = -2;

@@ -17,6 +17,21 @@ std::unique_ptr<AudioBackend> SdlAudio::openWhen(std::shared_future<void> go) {
         new SdlAudio(std::make_unique<MixerAudio>(MixerAudio::openDevice(std::move(go)))));
 }
 
+std::unique_ptr<SdlAudio> SdlAudio::openWhenAsked() {
+    return std::unique_ptr<SdlAudio>(new SdlAudio(std::make_unique<MixerAudio>()));
+}
+
+void SdlAudio::openDevice() {
+    if (m_mixer->asked()) return;
+    std::promise<void> now;
+    now.set_value();
+    m_mixer->open(MixerAudio::openDevice(now.get_future().share()));
+}
+
+bool SdlAudio::deviceAsked() const {
+    return m_mixer->asked();
+}
+
 SdlAudio::SdlAudio(std::unique_ptr<MixerAudio> mixer) : m_mixer(std::move(mixer)) {}
 
 SdlAudio::~SdlAudio() = default;

@@ -24,7 +24,16 @@ public:
     // The same, with the device opened only once `go` is ready: a sound server that is slow to
     // answer, as tests hold one.
     static std::unique_ptr<AudioBackend> openWhen(std::shared_future<void> go);
+    // No device until openDevice(): a page may make sound only after the player's first
+    // gesture, and making the browser's sound device is a long task of its own. Clips read
+    // meanwhile keep their length and are decoded once the device is there; playbacks asked for
+    // wait for it, as they wait for a device that is slow to open.
+    static std::unique_ptr<SdlAudio> openWhenAsked();
     ~SdlAudio() override;
+
+    // Opens the device (on a thread where there are threads) unless it was asked for already.
+    void openDevice();
+    bool deviceAsked() const;
 
     std::string_view name() const override;
     std::unique_ptr<ClipData> decode(const std::string& file, std::string& error) override;

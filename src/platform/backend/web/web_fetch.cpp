@@ -53,7 +53,11 @@ EM_JS(int, lb_fetch_request, (const char* dataDir, const char* pathText, int ret
         return 0;
     }
     f.states[path] = 1;
-    Promise.all(wanted.map(function(entry) {
+    // Each fetch() costs the page a few milliseconds (a slow phone: ten): a group of dozens
+    // asked for at once was a long task. They are asked for a few per task, in order, one
+    // task after another, so the browser still has them all within moments.
+    const settled = [];
+    const ask = function(entry) {
         const target = entry[0];
         if (FS.analyzePath(target).exists) return null;
         return fetch(entry[1]).then(function(response) {
@@ -63,14 +67,29 @@ EM_JS(int, lb_fetch_request, (const char* dataDir, const char* pathText, int ret
             FS.mkdirTree(target.slice(0, target.lastIndexOf("/")));
             FS.writeFile(target + ".part", new Uint8Array(bytes));
             FS.rename(target + ".part", target);
+        }).then(function() { return null; }, function(err) { return err; });
+    };
+    const askSome = function() {
+        const began = performance.now();
+        do settled.push(ask(wanted.shift()));
+        while (wanted.length && performance.now() - began < 4);
+        if (wanted.length) {
+            setTimeout(askSome, 0);
+            return;
+        }
+        Promise.all(settled).then(function(results) {
+            const err = results.find(function(r) { return r; });
+            if (!err) {
+                f.states[path] = 0;
+                return;
+            }
+            console.warn("lookabout: fetching " + path + " failed:", err);
+            f.states[path] = 2;
         });
-    })).then(function() {
-        f.states[path] = 0;
-    }, function(err) {
-        console.warn("lookabout: fetching " + path + " failed:", err);
-        f.states[path] = 2;
-    });
-    return 1;
+    };
+    if (wanted.length) askSome();
+    else f.states[path] = 0;
+    return f.states[path];
 });
 
 }  // namespace

@@ -325,6 +325,74 @@ TEST_F(SdlAudioTest, MusicAskedForBeforeTheDeviceTurnsOutMissingKeepsTimeSilentl
     EXPECT_EQ(Log::lines()[0].rfind("audio: no sound device", 0), 0u) << Log::lines()[0];
 }
 
+// A device asked for only later (the browser's, at the player's first gesture): until then no
+// device exists, and clips read meanwhile, of every length, keep their length and play once it
+// has opened, each as its source left it.
+TEST_F(SdlAudioTest, ClipsPlayedBeforeTheDeviceIsAskedForPlayOnceItOpens) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    lb::test::writeToneWav(folder.path() / "sounds/click.wav", {0.8f});
+    lb::test::writeToneOgg(folder.path() / "sounds/jingle.ogg", {7.0f});
+    lb::test::writeToneOgg(folder.path() / "sounds/music.ogg", {12.0f});
+    std::unique_ptr<SdlAudio> later = SdlAudio::openWhenAsked();
+    SdlAudio* backend = later.get();
+    MixerRig rig(folder.path(), std::move(later));
+    Engine& engine = rig.engine;
+
+    struct Case {
+        const char* clip;
+        double seconds;
+        bool held;
+    };
+    const Case cases[] = {
+        {"sounds/click", 0.8, false},   // an effect, decoded at once once there is a device
+        {"sounds/jingle", 7.0, false},  // a track decoded beside the game where it can be
+        {"sounds/music", 12.0, false},  // a track streamed from its file
+        {"sounds/click", 0.8, true},    // held before the device came: stays held
+    };
+    std::vector<AudioSource*> sources;
+    for (const Case& c : cases) {
+        auto* source = createObject(c.clip)->addComponent<AudioSource>();
+        source->setClip(AudioClip::load(c.clip));
+        ASSERT_TRUE(source->clip()) << c.clip;
+        EXPECT_NEAR(source->clip()->seconds(), c.seconds, 0.01) << c.clip;
+        source->play();
+        if (c.held) source->pause();
+        sources.push_back(source);
+    }
+    for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device before it is asked for";
+    EXPECT_FALSE(backend->deviceAsked());
+    EXPECT_EQ(backend->soundingChannels(), 0);
+    EXPECT_TRUE(sources[0]->isPlaying()) << "waiting for the device, not ended";
+
+    backend->openDevice();
+    backend->openDevice();  // a second gesture changes nothing
+    for (int i = 0; i < 1000 && backend->soundingChannels() < 3; ++i) {
+        engine.frame(1.0f / 60.0f);
+        SDL_Delay(5);
+    }
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(backend->soundingChannels(), 3) << "the three not held sound";
+    for (size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i]->isPlaying(), !cases[i].held) << cases[i].clip;
+    sources[3]->unPause();
+    EXPECT_EQ(backend->soundingChannels(), 4) << "the held one was kept, not lost";
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines()[0];
+}
+
+// A clip that cannot be read is refused as it is read, with or without a device.
+TEST_F(SdlAudioTest, AnUnreadableClipIsRefusedBeforeTheDeviceIsAskedFor) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::filesystem::create_directories(folder.path() / "sounds");
+    std::ofstream(folder.path() / "sounds/noise.wav") << "not a sound";
+    MixerRig rig(folder.path(), SdlAudio::openWhenAsked());
+    EXPECT_EQ(AudioClip::load("sounds/noise"), nullptr);
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].rfind("audio: cannot read clip 'sounds/noise' from ", 0), 0u)
+        << Log::lines()[0];
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 // The longest tracks stream from their file rather than being decoded: the mixer has one stream,
 // so one started while it is taken is decoded after all and plays on a channel.
 TEST_F(SdlAudioTest, AMusicTrackStreamsAndOneStartedMeanwhilePlaysOnAChannel) {
