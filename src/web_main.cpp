@@ -262,11 +262,23 @@ std::vector<std::string> firstPictures() {
     return names;
 }
 
+// Those of them that are JPEG files, as the resources name them.
+std::vector<std::string> firstJpegFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(kDataDir) + "/ui", ec))
+        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+    return files;
+}
+
 void startPart(void*) {
     Starting& s = *g_starting;
     switch (s.part++) {
         case 0:
-            // The store and the texts.
+            // The first scene's JPEGs go to the browser's decoder first of all: it works in
+            // its worker beside the parts that follow. Then the store and the texts.
+            lb::web::decodePicturesInWorker();
+            for (const std::string& file : firstJpegFiles()) lb::web::decodeAhead(file);
             s.game = std::make_unique<WebGame>(g_options);
             break;
         case 1:
@@ -296,7 +308,6 @@ void startPart(void*) {
             game.services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
             lb::web::usePageFonts(game.services.resources(), kDataDir);
             lb::web::installOfflineLevels();
-            lb::web::decodePicturesInWorker();
             s.first = lookabout::bootGame(engine, game.services, g_options);
             s.pictures = firstPictures();
             s.picturesTotal = s.pictures.size();

@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "platform/render/jpeg_file.h"
@@ -110,13 +112,36 @@ EM_JS(void, lb_picture_cancel, (int ticket), {
     if (Module.lbPictures) delete Module.lbPictures.wanted[ticket];
 });
 
+void deliverLater(void* ticket);
+
 class WorkerDecoder : public LaterJpegDecoder {
 public:
     uint32_t start(const std::string& path, Arrived arrived) override {
+        if (auto ahead = m_ahead.find(path); ahead != m_ahead.end()) {
+            // Asked for ahead: the answer on its way (or come) is this one's.
+            const uint32_t ticket = ahead->second;
+            m_ahead.erase(ahead);
+            auto it = m_waiting.find(ticket);
+            if (it != m_waiting.end()) {
+                it->second.arrived = std::move(arrived);
+                if (it->second.came) emscripten_async_call(deliverLater, reinterpret_cast<void*>(
+                                                               static_cast<uintptr_t>(ticket)), 0);
+                return ticket;
+            }
+        }
         const uint32_t ticket = m_next++;
         if (!lb_picture_post(path.c_str(), static_cast<int>(ticket))) return 0;
-        m_waiting.emplace(ticket, Waiting{std::move(arrived), nullptr});
+        m_waiting.emplace(ticket, Waiting{std::move(arrived), nullptr, false, {}});
         return ticket;
+    }
+    // Starts decoding a file the game will load soon, so that the worker's time overlaps
+    // whatever runs before then.
+    void ahead(const std::string& path) {
+        if (m_ahead.count(path)) return;
+        const uint32_t ticket = m_next++;
+        if (!lb_picture_post(path.c_str(), static_cast<int>(ticket))) return;
+        m_waiting.emplace(ticket, Waiting{nullptr, nullptr, false, {}});
+        m_ahead.emplace(path, ticket);
     }
     void cancel(uint32_t ticket) override {
         lb_picture_cancel(static_cast<int>(ticket));
@@ -144,6 +169,12 @@ public:
     void arrived(uint32_t ticket, const std::string& error) {
         auto it = m_waiting.find(ticket);
         if (it == m_waiting.end()) return;
+        if (!it->second.arrived) {
+            // Decoded ahead, not asked for yet: kept until it is.
+            it->second.came = true;
+            it->second.error = error;
+            return;
+        }
         Waiting waiting = std::move(it->second);
         m_waiting.erase(it);
         if (!error.empty() && waiting.pixels) {
@@ -152,14 +183,22 @@ public:
         }
         waiting.arrived(waiting.pixels, error);
     }
+    // An answer that came before it was asked for, handed over now.
+    void deliver(uint32_t ticket) {
+        auto it = m_waiting.find(ticket);
+        if (it != m_waiting.end()) arrived(ticket, it->second.error);
+    }
 
 private:
     struct Waiting {
-        Arrived arrived;
+        Arrived arrived;  // empty while only asked for ahead
         SDL_Surface* pixels;
+        bool came = false;
+        std::string error;
     };
     uint32_t m_next = 1;
     std::unordered_map<uint32_t, Waiting> m_waiting;
+    std::unordered_map<std::string, uint32_t> m_ahead;
 };
 
 WorkerDecoder& decoder() {
@@ -167,10 +206,18 @@ WorkerDecoder& decoder() {
     return d;
 }
 
+void deliverLater(void* ticket) {
+    decoder().deliver(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ticket)));
+}
+
 }  // namespace
 
 void decodePicturesInWorker() {
     setLaterJpegDecoder(&decoder());
+}
+
+void decodeAhead(const std::string& path) {
+    decoder().ahead(path);
 }
 
 }  // namespace lb::web
