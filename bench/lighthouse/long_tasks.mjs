@@ -11,9 +11,10 @@
 // beside it (REPORT-0.trace.json, the default). Record with
 //   --additional-trace-categories=disabled-by-default-v8.cpu_profiler,v8.wasm
 // for the functions and the wasm's own events, and a site built with
-// -DLOOKABOUT_WEB_PROFILING=ON for the game's function names. Prints one line per long task
-// (simulated start and length, blocking part, the trace's task at full speed, what ran it,
-// the heaviest functions inside) and the blocking time per cause.
+// -DLOOKABOUT_WEB_PROFILING=ON for the game's function names. Prints a line for the run (its
+// metrics and the largest contentful paint's element as the trace names it), then one per long
+// task (simulated start and length, blocking part, the trace's task at full speed, what ran it,
+// the heaviest functions inside).
 import fs from "node:fs";
 
 const [reportFile, traceArg] = process.argv.slice(2);
@@ -152,12 +153,19 @@ for (const item of [...long].sort((a, b) => a.startTime - b.startTime)) {
     functions: task ? heaviest(task.ts, task.ts + task.dur) : "",
   });
 }
+// The largest contentful paint as the trace has it (Lighthouse 12.2.3's own element audit fails
+// on Chromium 156's traces): the last candidate before the page was touched.
+const lcp = events.filter((e) => e.name === "largestContentfulPaint::Candidate" && e.pid === nav.pid &&
+                                 e.args && e.args.data && e.args.data.isOutermostMainFrame)
+  .sort((a, b) => a.ts - b.ts).pop();
 console.log(JSON.stringify({
   url: report.finalDisplayedUrl, fetched: report.fetchTime, preset: report.configSettings.formFactor,
   performance: Math.round(report.categories.performance.score * 100),
   fcp_ms: Math.round(metrics.firstContentfulPaint), lcp_ms: Math.round(metrics.largestContentfulPaint),
   tbt_ms: Math.round(metrics.totalBlockingTime), tti_ms: Math.round(metrics.interactive),
   observed_fcp_ms: metrics.observedFirstContentfulPaint, observed_trace_end_ms: metrics.observedTraceEnd,
+  lcp_element: lcp ? `${lcp.args.data.nodeName} (${lcp.args.data.type}, ${lcp.args.data.size} px², ` +
+                     `painted at ${Math.round((lcp.ts - t0) / 1000)} ms)` : "none in the trace",
   long_tasks: rows.length, blocking_of_listed_ms: rows.reduce((n, r) => n + r.blocking_ms, 0),
   cpu_samples: samples.length,
 }));

@@ -1,7 +1,8 @@
-// The installed app: Chromium's installability check, play offline after one visit, and a new
-// version that waits for the next start. One persistent profile (service workers and their
-// caches live there) serves every step, in order, against a copy of the site that the update
-// step builds again.
+// The installed app: Chromium's installability check, play offline after one visit, the levels
+// kept for offline play, and a new version that waits for the next start (also while another
+// tab runs the old one, or when it takes over only once the game runs). One persistent profile
+// (service workers and their caches live there) serves every step, in order, against a copy of
+// the site that the update steps build again.
 //
 // Run by scripts/test after the web build (LOOKABOUT_SITE names the built page,
 // LOOKABOUT_WEB_PORT a loopback port; this file takes the second after it).

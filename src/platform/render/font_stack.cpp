@@ -198,10 +198,19 @@ uint32_t decode(std::string_view s, size_t i, size_t len) {
     }
 }
 
-// Characters of scripts written without spaces: a line may break before any of them.
+// Hangul: Korean puts spaces between its words and breaks lines there, as Latin text does (a
+// break between two syllables would cut a word from its ending, "플레이용/으로").
+bool isHangul(uint32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) ||
+           (cp >= 0xA960 && cp <= 0xA97F) || (cp >= 0xAC00 && cp <= 0xD7FF) ||
+           (cp >= 0xFFA0 && cp <= 0xFFDC);
+}
+
+// Characters of scripts written without spaces (Chinese, Japanese): a line may break before
+// any of them.
 bool breaksAnywhere(uint32_t cp) {
+    if (isHangul(cp)) return false;
     return (cp >= 0x2E80 && cp <= 0x9FFF) ||  // CJK radicals, kana, ideographs
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||  // Hangul syllables (Korean breaks at spaces too)
            (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
            (cp >= 0x20000 && cp <= 0x2FFFF);
 }

@@ -60,9 +60,10 @@ public:
     int lineHeight(int face, int pixelSize);
     int ascent(int face, int pixelSize);
 
-    // Breaks text into lines no wider than maxWidth (0: only at newlines). Latin words
-    // break at spaces; CJK text may break between any two characters. A word wider than
-    // maxWidth stays whole on its own line (the caller shrinks the size to fit).
+    // Breaks text into lines no wider than maxWidth (0: only at newlines). Latin and Korean
+    // words break at spaces; Chinese and Japanese text may break between any two characters,
+    // never before a closing mark (。、」…). A word wider than maxWidth stays whole on its own
+    // line (the caller shrinks the size to fit).
     std::vector<std::string> breakLines(std::string_view text, int face, int pixelSize,
                                         float maxWidth);
 

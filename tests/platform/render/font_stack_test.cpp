@@ -48,6 +48,35 @@ TEST(FontStack, UnspacedScriptsBreakBetweenCharactersButNotBeforeClosingMarks) {
     EXPECT_EQ(joined, text);
 }
 
+// Each language breaks where its readers expect: Korean between its spaced words (never between
+// a word and its ending), Chinese and Japanese between any two characters but never before a
+// closing mark. The width is that of `widthOf` (the first line unless given), so the cases hold
+// whatever the glyphs measure.
+TEST(FontStack, LinesBreakWhereTheirLanguageBreaks) {
+    struct Case {
+        const char* language;
+        std::string text;
+        std::vector<std::string> lines;
+        std::string widthOf;
+    };
+    const Case cases[] = {
+        {"ko", "오프라인 플레이용으로 저장된", {"오프라인", "플레이용으로", "저장된"}, "오프라인 플레이용"},
+        {"ko", "레벨 16개 중 3개가 저장되어 있습니다.", {"레벨 16개 중", "3개가", "저장되어", "있습니다."}, ""},
+        {"ko", "Lookabout을 시작할 수 없습니다", {"Lookabout을", "시작할 수", "없습니다"}, ""},
+        // Room for four characters: the comma and the closing bracket take the character before
+        // them along to the next line.
+        {"ja", "保存済み、次へ", {"保存済", "み、次へ"}, "保存済み"},
+        {"ja", "「次へ」を押す", {"「次", "へ」を", "押す"}, "「次へ"},
+        {"zh", "找到所有隐藏的东西", {"找到所有", "隐藏的东", "西"}, ""},
+    };
+    FontStack& f = FontStack::shared();
+    for (const Case& c : cases) {
+        const int face = fontFaceForLanguage(c.language);
+        const float width = f.measure(c.widthOf.empty() ? c.lines.front() : c.widthOf, face, 40).x + 1.0f;
+        EXPECT_EQ(f.breakLines(c.text, face, 40, width), c.lines) << c.language << ": " << c.text;
+    }
+}
+
 TEST(FontStack, CacheStaysWithinItsBound) {
     FontStack& f = FontStack::shared();
     f.clearCache();
