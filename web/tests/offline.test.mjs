@@ -364,7 +364,7 @@ test("a new version waits for the next start and then replaces the old one", asy
 
 // The last two steps' build: a slice of keeping all ends after one level, and the listing holds
 // a few levels.
-const SLICED_LEVELS = 8;
+const SLICED_LEVELS = 12;
 const sliced = (worker) => changed(worker, "const SLICE_MS = 60000;", "const SLICE_MS = 1;");
 
 // A start with a new version waiting while another tab still runs the old one (it may be in the
