@@ -278,10 +278,7 @@ void startPart(void*) {
     Starting& s = *g_starting;
     switch (s.part++) {
         case 0:
-            // The first scene's JPEGs go to the browser's decoder first of all: it works in
-            // its worker beside the parts that follow. Then the store and the texts.
-            lb::web::decodePicturesInWorker();
-            for (const std::string& file : firstJpegFiles()) lb::web::decodeAhead(file);
+            // The store and the texts.
             s.game = std::make_unique<WebGame>(g_options);
             break;
         case 1:
@@ -437,6 +434,10 @@ void warmStore(void*) {
 
 // Called once the lasting folder is read.
 void beginStart() {
+    // The first scene's JPEGs go to the browser's decoder first of all: it works in its worker
+    // beside everything the start does next.
+    lb::web::decodePicturesInWorker();
+    for (const std::string& file : firstJpegFiles()) lb::web::decodeAhead(file);
     g_storeWarmth = new lb::StoreWarmth("/tmp/warm.sqlite");
     warmStore(nullptr);
 }
