@@ -169,11 +169,6 @@ EM_JS(int, lb_page_asks_debug_log, (), {
 });
 
 void frame() {
-    // From the frame after the first: the rest of the data comes while the player looks at
-    // the menu. Before the game's frame, so a group the game finds whole this frame has had its
-    // text tables merged already.
-    if (g_game->framesRun++ > 0)
-        lb::web::fetchLater(g_game->services.resources(), g_game->services.localization());
     followHands();
     // A switch turned on after the first gesture.
     openSoundIfWanted();
@@ -196,6 +191,12 @@ void frame() {
         g_game->shownScene = sceneName;
         EM_ASM({ if (Module.lookaboutScene) Module.lookaboutScene(UTF8ToString($0)); },
                sceneName.c_str());
+    }
+    // From the frame after the first: the rest of the data comes while the player looks at
+    // the menu.
+    if (g_game->framesRun++ > 0) {
+        const lb::Localization* texts = g_game->app->engine().localization();
+        lb::web::fetchLater(g_game->services.resources(), texts ? texts->currentCode() : "en");
     }
 }
 
@@ -304,7 +305,8 @@ void startPart(void*) {
             // each saved.
             lb::web::installPageFiles([] { lb::web::saveNewLastingFiles(); });
             // Level folders are not in the first download: they come when asked for.
-            game.services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
+            game.services.resources().setFetcher(lb::web::withLaterTexts(
+                lb::web::levelFetcher(kDataDir), game.services.localization(), kDataDir));
             lb::web::usePageFonts(game.services.resources(), kDataDir);
             lb::web::installOfflineLevels();
             s.first = lookabout::bootGame(engine, game.services, g_options);

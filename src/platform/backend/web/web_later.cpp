@@ -3,10 +3,9 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
-#include <vector>
 
 #include "platform/render/font_stack.h"
 
@@ -20,10 +19,6 @@ constexpr const char* kBackground[] = {"menus",         "sounds/menu_music", "so
                                        "sounds/music2", "sounds/music3",     "sounds/music4"};
 
 const Resources* g_resources = nullptr;
-std::string g_dataDir;
-// The text tables there were at the start: any other one in the text folder came later.
-std::set<std::string> g_tablesAtStart;
-bool g_laterTablesTaken = false;
 std::set<std::string> g_facesComing;
 size_t g_nextBackground = 0;
 std::string g_toldLanguage;
@@ -47,33 +42,39 @@ EM_JS(void, lb_tell_language, (const char* code), {
     }
 });
 
-std::filesystem::path textFolder() {
-    return std::filesystem::path(g_dataDir) / "text";
-}
-
-// Merges the tables that were not there at the start, once.
-void takeInLaterTables(Localization& texts) {
-    g_laterTablesTaken = true;
+std::set<std::filesystem::path> tablesIn(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> tables;
     std::error_code ec;
-    std::vector<std::filesystem::path> later;
-    for (std::filesystem::directory_iterator it(textFolder(), ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (it->path().extension() == ".csv" && !g_tablesAtStart.count(it->path().filename()))
-            later.push_back(it->path());
+        if (it->path().extension() == ".csv") tables.insert(it->path());
     }
-    std::sort(later.begin(), later.end());
-    for (const auto& table : later) texts.loadTable(table);
+    return tables;
 }
 
 }  // namespace
 
+Resources::Fetcher withLaterTexts(Resources::Fetcher inner, Localization& texts,
+                                  const std::string& dataDir) {
+    const std::filesystem::path folder = std::filesystem::path(dataDir) / "text";
+    // The tables there are at the start were merged by the start itself.
+    auto atStart = std::make_shared<const std::set<std::filesystem::path>>(tablesIn(folder));
+    auto taken = std::make_shared<bool>(false);
+    return [inner = std::move(inner), &texts, folder, atStart, taken](const std::string& path,
+                                                                      bool retry) {
+        const Resources::Availability answer = inner(path, retry);
+        if (answer == Resources::Availability::Ready && path == "menus" && !*taken) {
+            *taken = true;
+            // In file name order, as the start merges its own.
+            for (const auto& table : tablesIn(folder))
+                if (!atStart->count(table)) texts.loadTable(table);
+        }
+        return answer;
+    };
+}
+
 void usePageFonts(const Resources& resources, const std::string& dataDir) {
     g_resources = &resources;
-    g_dataDir = dataDir;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(textFolder(), ec), end; !ec && it != end;
-         it.increment(ec))
-        g_tablesAtStart.insert(it->path().filename());
     FontStack::shared().setFaceSource([dataDir](int face) -> FaceFile {
         if (face == kLatinFace || face < 0 || face > 3) return {dataDir + "/fonts/latin.otf", 0};
         const std::string lang = cjkLanguage(face);
@@ -87,7 +88,7 @@ void usePageFonts(const Resources& resources, const std::string& dataDir) {
     });
 }
 
-void fetchLater(const Resources& resources, Localization& texts) {
+void fetchLater(const Resources& resources, const std::string& languageCode) {
     if (!g_facesComing.empty()) {
         bool arrived = false;
         for (auto it = g_facesComing.begin(); it != g_facesComing.end();) {
@@ -109,13 +110,6 @@ void fetchLater(const Resources& resources, Localization& texts) {
             break;
         ++g_nextBackground;
     }
-    // The menus' group (first in line) has settled; asked as it was asked (a failed fetch the
-    // start menu asks for again before the list opens), its tables are merged once it is whole.
-    if (!g_laterTablesTaken && g_nextBackground > 0 &&
-        resources.request(kBackground[0], false, Resources::Want::ahead(1000)) ==
-            Resources::Availability::Ready)
-        takeInLaterTables(texts);
-    const std::string& languageCode = texts.currentCode();
     if (languageCode != g_toldLanguage) {
         g_toldLanguage = languageCode;
         lb_tell_language(languageCode.c_str());
