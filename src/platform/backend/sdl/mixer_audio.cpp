@@ -309,16 +309,18 @@ std::unique_ptr<ClipData> MixerAudio::decodeAtOnce(const std::string& file, std:
 }
 
 std::unique_ptr<ClipData> MixerAudio::decode(const std::string& file, std::string& error) {
-    // Without threads (the browser build) there is nothing to decode beside the game, and the
-    // mixer reads every track whole.
-    if (!threadsAvailable()) return decodeAtOnce(file, error);
     std::ifstream in(file, std::ios::binary);
     if (!in) return decodeAtOnce(file, error);  // the mixer says why
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     const auto info = probeClip(bytes.data(), bytes.size());
     if (!info || info->seconds() < kBackgroundSeconds) return decodeAtOnce(file, error);
+    // Streamed wherever the game runs: decoded a little at a time as it plays, the browser build
+    // (no thread to decode beside the game) too, where a whole track decoded at once held the
+    // page for a long moment when a level or the menu started its music.
     if (info->seconds() >= kStreamSeconds)
         return std::make_unique<SdlClipData>(file, info->seconds(), bytes.size());
+    // Without threads there is nothing to decode beside the game.
+    if (!threadsAvailable()) return decodeAtOnce(file, error);
     // The thread below decodes for the device's format, which is not to be had yet.
     if (!asked()) return decodeOnceOpen(file, error);
     // The size in the format the device is asked for (it may grant another; this is for the
