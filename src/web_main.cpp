@@ -37,6 +37,7 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/text/localization.h"
+#include "platform/storage/preferences.h"
 #include "platform/storage/store_status.h"
 #include "platform/text/localization.h"
 #include "session/level_share.h"
@@ -198,10 +199,12 @@ void frame() {
     }
 }
 
-// The start, in parts, each in a task of its own: opening the store, the window and its WebGL
-// context, the sound (its device waits for the player's first gesture), the scenes, the first
-// scene's pictures a few at a time, the first scene. One task doing all of it held the page for seconds on a phone: no tap, no scroll, no
-// moving loading bar. The page is told how far the start has come after each part.
+// The start, in parts, each in a task of its own: the store's statements compiled on a scratch
+// store, opening the store, the window (its WebGL context the page made already), the sound
+// (its device waits for the player's first gesture), the scenes, the first scene's pictures a
+// few at a time, the first scene and its texts. One task doing all of it held the page for
+// seconds on a phone: no tap, no scroll, no moving loading bar. The page is told how far the
+// start has come after each part.
 struct Starting {
     std::unique_ptr<WebGame> game;
     std::string first;                  // the first scene's name
@@ -384,10 +387,25 @@ void layOutFirstTexts(void*) {
     EM_ASM({ if (Module.lookaboutStarted) Module.lookaboutStarted(); });
 }
 
+// The store's first statements cost little to run but much to compile (each wasm function is
+// compiled at its first call): a scratch store runs the same kinds first, one per task.
+lb::StoreWarmth* g_storeWarmth = nullptr;
+
+void warmStore(void*) {
+    if (g_storeWarmth->step()) {
+        emscripten_async_call(warmStore, nullptr, 0);
+        return;
+    }
+    delete g_storeWarmth;
+    g_storeWarmth = nullptr;
+    g_starting = new Starting();
+    emscripten_async_call(startPart, nullptr, 0);
+}
+
 // Called once the lasting folder is read.
 void beginStart() {
-    g_starting = new Starting();
-    startPart(nullptr);
+    g_storeWarmth = new lb::StoreWarmth("/tmp/warm.sqlite");
+    warmStore(nullptr);
 }
 
 }  // namespace

@@ -45,6 +45,17 @@ constexpr const char* kUpsert =
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kSelectOne = "SELECT value FROM prefs WHERE key = ?1";
 
+// What opening, reading and writing a store runs, in the order it runs it.
+constexpr const char* kWarmth[] = {
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL",
+    kCreateSchema,
+    "SELECT count(*) FROM sqlite_schema; PRAGMA application_id; PRAGMA user_version",
+    "SELECT key, value FROM prefs",
+    kUpsert,
+    kSelectOne,
+    kErase,
+};
+
 enum class ReadResult { Ok, Fresh, Unreadable, Failed };
 
 using Values = std::map<std::string, Preferences::Value, std::less<>>;
@@ -851,6 +862,51 @@ void Preferences::noteWriteFailure(const std::string& error) {
     log("preferences: cannot write " + m_path.string() + ": " + error +
         "; keeping changes in memory and retrying every frame");
     m_writeFailing = true;
+}
+
+StoreWarmth::~StoreWarmth() {
+    finish();
+}
+
+bool StoreWarmth::step() {
+    if (m_next > std::size(kWarmth)) return false;
+    if (m_next == 0) {
+        if (sqlite3_open_v2(m_scratch.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            finish();
+            return false;
+        }
+        ++m_next;
+        return true;
+    }
+    // Each statement prepared, its parameters bound as the store binds them, and stepped.
+    const char* sql = kWarmth[m_next - 1];
+    while (sql && *sql) {
+        sqlite3_stmt* statement = nullptr;
+        const char* rest = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, &rest) != SQLITE_OK) break;
+        if (statement) {
+            if (sqlite3_bind_parameter_count(statement) >= 1)
+                sqlite3_bind_text(statement, 1, "key", -1, SQLITE_STATIC);
+            if (sqlite3_bind_parameter_count(statement) >= 2) sqlite3_bind_int(statement, 2, 1);
+            while (sqlite3_step(statement) == SQLITE_ROW) sqlite3_column_value(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sql = rest;
+    }
+    if (++m_next > std::size(kWarmth)) finish();
+    return m_next <= std::size(kWarmth);
+}
+
+void StoreWarmth::finish() {
+    m_next = std::size(kWarmth) + 1;
+    if (!m_db) return;
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        std::filesystem::remove(m_scratch.string() + end, ec);
+    }
 }
 
 }  // namespace lb

@@ -41,6 +41,26 @@ using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 // working in memory, starting from what the file holds when it can still be read: the failure is
 // logged once, every later flush tries again, and the first one that gets through writes
 // everything and logs that it did.
+// The kinds of statement that opening and using a store run, run one step at a time on a
+// scratch store. Where each function is compiled at its first call (the browser's wasm), the
+// first open of a store compiled hundreds of SQLite's in one go; steps run one per task first
+// leave it little to compile. The scratch files are removed at the last step, or when it goes.
+class StoreWarmth {
+public:
+    explicit StoreWarmth(std::filesystem::path scratch) : m_scratch(std::move(scratch)) {}
+    ~StoreWarmth();
+    StoreWarmth(const StoreWarmth&) = delete;
+    StoreWarmth& operator=(const StoreWarmth&) = delete;
+    // Runs the next step; false once every step has run (or the scratch store could not open).
+    bool step();
+
+private:
+    void finish();
+    std::filesystem::path m_scratch;
+    struct sqlite3* m_db = nullptr;
+    size_t m_next = 0;
+};
+
 class Preferences {
 public:
     enum class Type { Int, Float, String };

@@ -140,6 +140,53 @@ TEST_F(PreferencesTest, ValuesSurviveCloseAndReopen) {
     EXPECT_FALSE(prefs.find("level_1_lock"));
 }
 
+// The scratch store beside the real one: its steps end, leave no file behind, and touch
+// neither the store next to it nor a folder that is not there.
+TEST_F(PreferencesTest, WarmingOnAScratchStoreLeavesNothingBehind) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.open(m_file));
+        prefs.setInt("enable_music", 0);
+    }
+    const std::string before = readBytes(m_file);
+    struct Case {
+        const char* name;
+        fs::path scratch;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"beside the store", m_dir / "warm.sqlite", true},
+        {"in a missing folder", m_dir / "missing" / "warm.sqlite", false},
+    };
+    for (const Case& c : cases) {
+        StoreWarmth warmth(c.scratch);
+        int steps = 0;
+        while (warmth.step()) ASSERT_LT(++steps, 100) << c.name;
+        EXPECT_EQ(steps > 0, c.runs) << c.name;
+        EXPECT_FALSE(warmth.step()) << c.name << ": stays done";
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            EXPECT_EQ(entry.path().filename().string().rfind("warm", 0), std::string::npos)
+                << c.name << ": left " << entry.path();
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "missing"));
+    EXPECT_EQ(readBytes(m_file), before);
+    Preferences prefs;
+    ASSERT_TRUE(prefs.open(m_file));
+    EXPECT_EQ(prefs.getInt("enable_music", 1), 0);
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines()[0];
+}
+
+// Let go half way (the start given up), it still removes its files.
+TEST_F(PreferencesTest, AWarmingLetGoHalfWayRemovesItsScratchStore) {
+    {
+        StoreWarmth warmth(m_dir / "warm.sqlite");
+        ASSERT_TRUE(warmth.step());
+        ASSERT_TRUE(warmth.step());
+        EXPECT_TRUE(fs::exists(m_dir / "warm.sqlite"));
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
 TEST_F(PreferencesTest, WrongTypeReadsAsTheDefault) {
     {
         Preferences prefs;

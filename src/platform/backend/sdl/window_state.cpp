@@ -194,6 +194,11 @@ SDL_Window* WindowState::open(const std::string& title, int width, int height, b
     if (fullscreen) p.fullscreen = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (p.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+    // The page draws with WebGL alone: a window made for it at once is not made anew (canvas,
+    // event handlers and all) by the renderer, a long part of the start on a phone.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     const int x = p.x ? *p.x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(p.display));
     const int y = p.y ? *p.y : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(p.display));
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, p.width, p.height, flags);
