@@ -23,6 +23,7 @@
 #include "platform/backend/web/web_host.h"
 #include "platform/backend/web/web_later.h"
 #include "platform/backend/web/web_offline.h"
+#include "platform/backend/web/web_pictures.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -210,6 +211,7 @@ struct Starting {
     std::string first;                  // the first scene's name
     std::vector<std::string> pictures;  // the first download's pictures, still to decode
     std::vector<lb::Sprite> decoded;    // held until the first scene holds them itself
+    double waitedSince = 0;             // when the part began waiting for the worker's pixels
     size_t picturesTotal = 0;
     int part = 0;
 };
@@ -217,6 +219,8 @@ Starting* g_starting = nullptr;
 
 // A slice of work long enough to be worth a task, short enough to leave the page its frames.
 constexpr double kSliceMs = 8.0;
+// How long the start waits for the worker's pictures at most.
+constexpr double kLongestPictureWaitMs = 10000.0;
 
 void startPart(void*);
 void start(std::string first);
@@ -261,6 +265,15 @@ std::vector<std::string> firstPictures() {
     return names;
 }
 
+// Those of them that are JPEG files, as the resources name them.
+std::vector<std::string> firstJpegFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(kDataDir) + "/ui", ec))
+        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+    return files;
+}
+
 void startPart(void*) {
     Starting& s = *g_starting;
     switch (s.part++) {
@@ -302,7 +315,8 @@ void startPart(void*) {
         }
         case 4: {
             // The first scene's pictures, decoded and handed to the GPU a few per task; the
-            // scene then finds them in the picture cache.
+            // scene then finds them in the picture cache. The JPEGs (the menu's backdrop) are
+            // decoded in the worker meanwhile and come up in bands.
             SDL_Renderer* renderer = s.game->app->renderer();
             const double began = emscripten_get_now();
             while (!s.pictures.empty() && emscripten_get_now() - began < kSliceMs) {
@@ -311,8 +325,24 @@ void startPart(void*) {
                 if (sprite.texture()) sprite.texture()->textureFor(renderer);
                 s.decoded.push_back(std::move(sprite));
             }
-            if (!s.pictures.empty()) --s.part;
-            break;
+            if (!s.pictures.empty()) {
+                --s.part;
+                break;
+            }
+            lb::Texture::uploadArrived(renderer, kSliceMs - (emscripten_get_now() - began));
+            const bool arriving = std::any_of(s.decoded.begin(), s.decoded.end(), [](const lb::Sprite& p) {
+                return p.texture() && p.texture()->arriving();
+            });
+            if (s.waitedSince == 0) s.waitedSince = began;
+            // A worker that never answers does not hold the game: the menu then starts without
+            // its backdrop, which comes when it comes.
+            if (!arriving || began - s.waitedSince > kLongestPictureWaitMs) break;
+            // The worker's answer is a task of its own: asked again a little later, not in a
+            // loop that would leave it no room.
+            --s.part;
+            EM_ASM({ if (Module.lookaboutStarting) Module.lookaboutStarting($0); }, 4.9 / 5.0);
+            emscripten_async_call(startPart, nullptr, 4);
+            return;
         }
         default: {
             // Ours now: the page's calls into the game find it whole.
@@ -404,6 +434,10 @@ void warmStore(void*) {
 
 // Called once the lasting folder is read.
 void beginStart() {
+    // The first scene's JPEGs go to the browser's decoder first of all: it works in its worker
+    // beside everything the start does next.
+    lb::web::decodePicturesInWorker();
+    for (const std::string& file : firstJpegFiles()) lb::web::decodeAhead(file);
     g_storeWarmth = new lb::StoreWarmth("/tmp/warm.sqlite");
     warmStore(nullptr);
 }

@@ -4,8 +4,10 @@
 // CPU throttling. The figure is DevTools' main-thread task time (Performance.getMetrics
 // TaskDuration) per second of wall time; ScriptDuration is its part spent in script.
 //
-//   node bench/web/frame_cost.mjs [--seconds N] [--profile DIR]
+//   node bench/web/frame_cost.mjs [--seconds N] [--profile DIR] [--previews-coming]
 //
+// With --previews-coming, the still level is measured as soon as it plays, while the list's
+// previews are still being fetched and taken in, instead of once the page's fetches are done.
 // With --profile, a CPU profile of each measured second is written to DIR (open it in DevTools'
 // Performance panel; build the page with -DLOOKABOUT_WEB_PROFILING=ON for function names).
 // Prints one JSON line per figure, then a table.
@@ -15,6 +17,7 @@ import { args, launchChromium, option, phoneContext, serveSite, site } from "./b
 
 const seconds = Number(option("--seconds", 5));
 const profileDir = option("--profile", "");
+const previewsComing = args.includes("--previews-coming");
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8093);
 const origin = `http://127.0.0.1:${port}`;
 // No service worker: its first install fetches the whole shell once, which is the start's cost,
@@ -157,8 +160,9 @@ try {
     await until(page, "level", async () => (await scene(page)) === "level");
     await drive(page, "frames 400");  // the intro, the first items
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
-    await settle(page);
-    report(throttle, "level, still", await measure(cdp, `level_still_x${throttle}`), floor);
+    if (!previewsComing) await settle(page);
+    report(throttle, previewsComing ? "level, still, the previews coming" : "level, still",
+           await measure(cdp, `level_still_x${throttle}`), floor);
     report(throttle, "level, pinching", await measure(cdp, `level_pinch_x${throttle}`, () => pinching(cdp, 422, 195)),
            floorTouched);
     await context.close();

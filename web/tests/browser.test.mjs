@@ -8,7 +8,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { serveSite } from "../serve.mjs";
@@ -474,6 +474,97 @@ test("a level that cannot be fetched leaves the player on the list with a messag
   await drive(page, "frames 60");
   await until(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok);
   await until(page, "level 1", async () => (await scene(page)) === "level");
+  await context.close();
+});
+
+// The level's picture as the player sees it, read from the driver's screenshot at `points`.
+async function screenPixels(page, points) {
+  assert.ok((await drive(page, "screenshot /tmp/screen.png")).ok);
+  return page.evaluate(async (at) => {
+    const bitmap = await createImageBitmap(new Blob([Module.FS.readFile("/tmp/screen.png")]));
+    const c = document.createElement("canvas");
+    c.width = bitmap.width;
+    c.height = bitmap.height;
+    const g = c.getContext("2d", { willReadFrequently: true });
+    g.drawImage(bitmap, 0, 0);
+    const sx = bitmap.width / 1920, sy = bitmap.height / 1080;
+    return at.map(([x, y]) => Array.from(g.getImageData(Math.round(x * sx), Math.round(y * sy), 1, 1).data.slice(0, 3)));
+  }, points);
+}
+
+// How far the browser's JPEG decoder may land from the picture library's: the largest difference
+// measured on the pack's pictures (bench/README, "Pictures decoded by the browser").
+const DECODER_BOUND = 3;
+
+test("a level's picture decoded in a worker reaches the game whole; a broken one is said as before", async () => {
+  // Flat blocks of 128x120 pixels in colours that differ in every channel, so a band uploaded to
+  // the wrong rows, a channel out of place or a cut-off bottom shows; libjpeg (ImageMagick's)
+  // gives the reference pixels.
+  const work = execFileSync("mktemp", ["-d"]).toString().trim();
+  const cols = 15, rows = 9;
+  const blocks = Buffer.alloc(cols * rows * 3);
+  for (let i = 0; i < cols * rows; i++) blocks.set([(i * 37) % 256, (i * 91 + 40) % 256, (i * 53 + 200) % 256], i * 3);
+  const ppm = path.join(work, "blocks.ppm"), fixture = path.join(work, "fixture.jpg");
+  writeFileSync(ppm, Buffer.concat([Buffer.from(`P6 ${cols} ${rows} 255\n`), blocks]));
+  execFileSync("convert", [ppm, "-filter", "point", "-resize", "1920x1080!", "-quality", "90", fixture]);
+  const reference = execFileSync("convert", [fixture, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
+  const bytes = readFileSync(fixture);
+  rmSync(work, { recursive: true, force: true });
+  // Cut before its scan: a header that reads, no picture.
+  const broken = bytes.subarray(0, bytes.indexOf(Buffer.from([0xff, 0xda])));
+  // Block middles clear of the level's panel, clock and buttons, down to the bottom row.
+  const points = [];
+  for (let by = 1; by < rows; by++) for (let bx = 3; bx < cols; bx++) points.push([bx * 128 + 64, by * 120 + 60]);
+
+  const context = await newContext();
+  let served = bytes;
+  await context.route(/\/levels\/1\/background\.jpg$/, (route) =>
+    route.fulfill({ status: 200, contentType: "image/jpeg", body: served }));
+  {
+    const { page, logs } = await open(context);
+    await enterLevelOne(page);
+    await drive(page, "frames 400");  // the intro's cover lifted
+    assert.ok(page.workers().some((w) => w.url().startsWith("blob:")), "no worker decodes the pictures");
+    // The worker answers between the page's own tasks, never inside the frames the driver steps
+    // at once: the picture shows after a few frames of the page's own.
+    let wrong = points;
+    for (let tries = 0; tries < 100 && wrong.length; tries++) {
+      if (tries) await page.waitForTimeout(100);
+      const shown = await screenPixels(page, points);
+      wrong = points.map(([x, y], i) => {
+        const want = Array.from(reference.subarray((y * 1920 + x) * 3, (y * 1920 + x) * 3 + 3));
+        const off = Math.max(...want.map((v, c) => Math.abs(v - shown[i][c])));
+        return off <= DECODER_BOUND ? null : `at ${x},${y} the picture shows ${shown[i]}, the file holds ${want}`;
+      }).filter(Boolean);
+    }
+    assert.deepEqual(wrong, []);
+    const said = (await drive(page, "log")).log.filter((l) => l.includes("cannot read picture"));
+    assert.deepEqual(said, []);
+    assert.deepEqual(logs.filter((l) => l.startsWith("pageerror")), []);
+    await page.close();
+  }
+  served = broken;
+  {
+    const { page, logs } = await open(context);
+    await enterLevelOne(page);
+    await drive(page, "frames 400");
+    // Said once in the picture library's words, as before; the level plays on. (The driver's log
+    // hands each line over once.)
+    const said = [];
+    const listen = async () => said.push(...(await drive(page, "log")).log.filter((l) => l.includes("cannot read picture")));
+    for (let tries = 0; tries < 100 && !said.length; tries++) {
+      if (tries) await page.waitForTimeout(100);
+      await listen();
+    }
+    await drive(page, "frames 60");
+    await listen();
+    assert.equal(said.length, 1, said.join("\n"));
+    assert.ok(said[0].startsWith("cannot read picture /data/levels/1/background.jpg: "), said[0]);
+    assert.equal(await scene(page), "level");
+    const items = (await drive(page, "find item_1_")).objects;
+    assert.ok(items.length > 0 && (await drive(page, "tap " + items[0])).ok, "the level does not play");
+    assert.deepEqual(logs.filter((l) => l.startsWith("pageerror")), []);
+  }
   await context.close();
 });
 

@@ -8,8 +8,15 @@
 
 #include "platform/render/scene_walk.h"
 #include "platform/render/sdl_rasterizer.h"
+#include "platform/render/texture.h"
 
 namespace lb {
+
+namespace {
+// What a frame may spend uploading pictures decoded elsewhere (Texture::uploadArrived): a band or
+// two of a 1080p picture, so that the frame stays a frame on a phone.
+constexpr double kArrivedUploadMs = 4.0;
+}  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, SDL_Renderer* renderer)
     : m_engine(engine), m_renderer(renderer) {
@@ -20,6 +27,8 @@ RenderSystem::RenderSystem(Engine& engine, SDL_Renderer* renderer)
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::render() {
+    // Before the frame is planned, so that a picture up whole now is drawn in it.
+    if (m_rasterize && m_renderer) Texture::uploadArrived(m_renderer, kArrivedUploadMs);
     buildFrame();
     if (m_rasterize && m_renderer) {
         rasterizeFrame();

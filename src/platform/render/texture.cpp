@@ -19,6 +19,18 @@ namespace lb {
 
 namespace {
 
+LaterJpegDecoder* g_laterDecoder = nullptr;
+
+// The pictures whose pixels came from the later decoder and are not yet uploaded whole, in the
+// order they came.
+std::vector<std::weak_ptr<const Texture>>& arrivedPictures() {
+    static std::vector<std::weak_ptr<const Texture>> queue;
+    return queue;
+}
+
+// A band of rows uploaded at once: about a megabyte, a few milliseconds of a phone's frame.
+constexpr size_t kBandBytes = 1u << 20;
+
 // A renderer address may be reused after it is destroyed; the serial tells the two apart.
 std::unordered_map<SDL_Renderer*, uint64_t>& rendererSerials() {
     static std::unordered_map<SDL_Renderer*, uint64_t> serials;
@@ -62,16 +74,20 @@ SDL_Surface* toArgb(SDL_Surface* surface) {
 
 // An opaque picture goes up without its alpha byte where the renderer takes that format: the
 // same bytes (the alpha of ARGB is simply not read), and a software renderer copies it onto
-// its target row by row instead of converting every pixel.
-SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+// its target row by row instead of converting every pixel. nullptr where it does not.
+SDL_Texture* emptyOpaqueTexture(SDL_Renderer* renderer, int width, int height) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
     bool offered = false;
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
         offered = offered || info.texture_formats[i] == SDL_PIXELFORMAT_RGB888;
     if (!offered) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width,
+                             height);
+}
+
+SDL_Texture* opaqueTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* t = emptyOpaqueTexture(renderer, surface->w, surface->h);
     if (!t) return nullptr;
     if (SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
         SDL_DestroyTexture(t);
@@ -139,6 +155,14 @@ uint64_t nextSerial() {
 
 }  // namespace
 
+void setLaterJpegDecoder(LaterJpegDecoder* decoder) {
+    g_laterDecoder = decoder;
+}
+
+LaterJpegDecoder* laterJpegDecoder() {
+    return g_laterDecoder;
+}
+
 Texture::Texture(int width, int height)
     : m_width(std::max(width, 1)), m_height(std::max(height, 1)), m_serial(nextSerial()) {
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -157,6 +181,7 @@ Texture::Texture(SDL_Surface* surface, bool opaque) : m_opaque(opaque), m_serial
 }
 
 Texture::~Texture() {
+    if (m_ticket && g_laterDecoder) g_laterDecoder->cancel(m_ticket);
     for (const Upload& u : m_uploads)
         if (rendererAlive(u.renderer, u.rendererSerial)) SDL_DestroyTexture(u.texture);
     if (m_decoding.valid())
@@ -165,9 +190,16 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    // Without threads (the browser build) the picture is decoded at once, below.
     int width = 0, height = 0;
     bool headerOpaque = false;
+    if (g_laterDecoder && isJpeg(path) && readHeader(path, width, height, headerOpaque)) {
+        auto texture = std::shared_ptr<Texture>(new Texture(width, height, headerOpaque));
+        texture->m_path = path;
+        texture->m_self = texture;
+        if (texture->decodeElsewhere()) return texture;
+        // Not taken: decoded as it would be without that decoder.
+    }
+    // Without threads (the browser build) the picture is decoded at once, below.
     if (threadsAvailable() && readHeader(path, width, height, headerOpaque)) {
         // The picture library sets up its decoders on first use, unguarded: that happens here,
         // once, before any decoding thread could race another to it. The pixel formats the
@@ -210,10 +242,119 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         return nullptr;
     }
     texture->m_path = path;
+    texture->m_self = texture;
     return texture;
 }
 
+bool Texture::decodeElsewhere() const {
+    if (!g_laterDecoder || !isJpeg(m_path) || m_self.expired()) return false;
+    std::weak_ptr<const Texture> self = m_self;
+    m_ticket = g_laterDecoder->start(m_path, [self](SDL_Surface* pixels, const std::string& error) {
+        if (const auto texture = self.lock())
+            texture->pixelsArrived(pixels, error);
+        else if (pixels)
+            SDL_FreeSurface(pixels);
+    });
+    return m_ticket != 0;
+}
+
+void Texture::pixelsArrived(SDL_Surface* pixels, const std::string& error) const {
+    m_ticket = 0;
+    std::string why = error;
+    if (pixels && (pixels->w != m_width || pixels->h != m_height ||
+                   pixels->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_FreeSurface(pixels);
+        pixels = nullptr;
+        why = "its pixels are not the size its header gives";
+    }
+    if (!pixels) {
+        // The picture library has its say too: a file the other decoder could not read still
+        // shows if this one can, and a broken file is told of in the words it always was.
+        pixels = decodeFile(m_path);
+        if (!pixels) {
+            log("cannot read picture " + m_path + ": " + IMG_GetError());
+            // Not tried again, as any broken file: it draws nothing, so it hides nothing.
+            m_path.clear();
+            m_opaque = false;
+            return;
+        }
+    }
+    if (m_surface) SDL_FreeSurface(m_surface);
+    m_surface = pixels;
+    m_queued = true;
+    arrivedPictures().push_back(m_self);
+}
+
+void Texture::uploadArrived(SDL_Renderer* renderer, double budgetMs) {
+    if (!renderer) return;
+    auto& queue = arrivedPictures();
+    const Uint64 began = SDL_GetPerformanceCounter();
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    const auto spent = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - began) / ticksPerMs >= budgetMs;
+    };
+    bool uploaded = false;
+    while (!queue.empty()) {
+        const auto texture = queue.front().lock();
+        if (!texture || !texture->m_queued) {
+            queue.erase(queue.begin());
+            continue;
+        }
+        if (uploaded && spent()) return;
+        texture->uploadBand(renderer);
+        uploaded = true;
+    }
+}
+
+void Texture::uploadBand(SDL_Renderer* renderer) const {
+    std::erase_if(m_uploads,
+                  [](const Upload& u) { return !rendererAlive(u.renderer, u.rendererSerial); });
+    auto it = std::find_if(m_uploads.begin(), m_uploads.end(),
+                           [&](const Upload& u) { return u.renderer == renderer; });
+    if (it != m_uploads.end() && it->rows >= m_height) {
+        // Already up whole: the pixels were read again for something else (a pixel asked).
+        m_queued = false;
+        return;
+    }
+    if (!m_surface) {
+        m_queued = false;
+        return;
+    }
+    if (it == m_uploads.end()) {
+        SDL_Texture* t = m_opaque ? emptyOpaqueTexture(renderer, m_width, m_height) : nullptr;
+        const bool withoutAlpha = t != nullptr;
+        if (!t)
+            t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  m_width, m_height);
+        if (!t) {
+            log(std::string("cannot upload texture: ") + SDL_GetError());
+            m_queued = false;
+            return;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        m_uploads.push_back({renderer, serialOf(renderer), t, m_version, withoutAlpha, pixel(0, 0), 0});
+        it = m_uploads.end() - 1;
+    }
+    const int bandRows = static_cast<int>(
+        std::max<size_t>(1, kBandBytes / static_cast<size_t>(m_surface->pitch)));
+    const int rows = std::min(bandRows, m_height - it->rows);
+    const SDL_Rect band{0, it->rows, m_width, rows};
+    SDL_UpdateTexture(it->texture, &band,
+                      static_cast<const uint8_t*>(m_surface->pixels) +
+                          static_cast<size_t>(it->rows) * static_cast<size_t>(m_surface->pitch),
+                      m_surface->pitch);
+    it->rows += rows;
+    if (it->rows < m_height) return;
+    // Whole: from this frame on it draws, and what was drawn without it is drawn again.
+    m_queued = false;
+    ++m_version;
+    it->version = m_version;
+    releasePixels();
+}
+
 bool Texture::pixelsAtHand() const {
+    // Still being decoded elsewhere: nothing here waits for it.
+    if (m_ticket) return false;
     if (m_decoding.valid()) {
         Decoded d = m_decoding.get();
         SDL_Surface* decoded = d.surface;
@@ -224,24 +365,44 @@ bool Texture::pixelsAtHand() const {
         }
         if (!decoded) {
             log("cannot read picture " + m_path + ": " + d.error);
-            // Not tried again: a broken file draws nothing rather than costing a read a frame.
+            // Not tried again: a broken file draws nothing rather than costing a read a frame,
+            // and hides nothing beneath it.
             m_path.clear();
+            m_opaque = false;
         }
         m_surface = decoded;
     }
     if (m_surface || m_path.empty()) return m_surface != nullptr;
     // Read again from its file: the renderers hold the only other copy, and it cannot be read
-    // back.
+    // back. Where another decoder works it does, and the picture draws nothing until then.
+    if (decodeElsewhere()) return false;
     m_surface = decodeFile(m_path);
     if (!m_surface) log("cannot read picture " + m_path + " again: " + IMG_GetError());
     return m_surface != nullptr;
 }
 
 void Texture::releasePixels() const {
+    // Pixels still to come from elsewhere are not wanted now: they would sit here until a
+    // first draw that may never come (the list's 315 previews).
+    if (m_ticket) {
+        if (g_laterDecoder) g_laterDecoder->cancel(m_ticket);
+        m_ticket = 0;
+        return;
+    }
     // A decoding still running ends first, so that its pixels go too rather than wait, held,
-    // for a first draw that may never come (the list's 315 previews).
+    // for a first draw that may never come.
     if (m_decoding.valid()) pixelsAtHand();
     if (m_path.empty() || !m_surface) return;
+    if (m_queued) {
+        // Half uploaded: without the pixels the rest cannot follow; read again when drawn.
+        m_queued = false;
+        const int height = m_height;
+        std::erase_if(m_uploads, [height](const Upload& u) {
+            if (u.rows >= height) return false;
+            if (rendererAlive(u.renderer, u.rendererSerial)) SDL_DestroyTexture(u.texture);
+            return true;
+        });
+    }
     SDL_FreeSurface(m_surface);
     m_surface = nullptr;
 }
@@ -302,21 +463,25 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
     for (auto it = m_uploads.begin(); it != m_uploads.end(); ++it) {
         Upload& u = *it;
         if (u.renderer != renderer) continue;
+        // Still going up band by band (uploadArrived): drawn once whole.
+        if (m_queued && u.rows < m_height) return nullptr;
         if (u.version != m_version && u.withoutAlpha && !m_opaque) {
             // New pixels that can be seen through need the alpha the old upload left out.
             SDL_DestroyTexture(u.texture);
             m_uploads.erase(it);
             break;
         }
-        if (u.version != m_version) {
-            if (!pixelsAtHand()) return u.texture;
+        if (u.version != m_version || u.rows < m_height) {
+            if (!pixelsAtHand()) return u.rows < m_height ? nullptr : u.texture;
             SDL_UpdateTexture(u.texture, nullptr, m_surface->pixels, m_surface->pitch);
             u.version = m_version;
+            u.rows = m_height;
             u.firstPixel = pixel(0, 0);
         }
         return u.texture;
     }
-    if (!pixelsAtHand()) return nullptr;
+    // Pixels that came from elsewhere go up in bands, never in one go in the middle of a frame.
+    if (m_queued || !pixelsAtHand()) return nullptr;
     SDL_Texture* t = m_opaque ? opaqueTexture(renderer, m_surface) : nullptr;
     const bool withoutAlpha = t != nullptr;
     if (!t) t = SDL_CreateTextureFromSurface(renderer, m_surface);
@@ -325,7 +490,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    m_uploads.push_back({renderer, serial, t, m_version, withoutAlpha, pixel(0, 0)});
+    m_uploads.push_back({renderer, serial, t, m_version, withoutAlpha, pixel(0, 0), m_height});
     // A picture read from a file lives on in the renderer; the copy here goes until needed.
     releasePixels();
     return t;

@@ -28,13 +28,24 @@ public:
     // Reads a JPEG or PNG file; nullptr (and a log line) when it cannot be read. Its size
     // comes from the file's header at once, its pixels are decoded on a thread of their own
     // and waited for only when first needed (drawn or read): a scene's pictures decode while
-    // its first frames, which a fader covers, are already shown.
+    // its first frames, which a fader covers, are already shown. Where a LaterJpegDecoder is
+    // set, a JPEG is decoded by it instead and draws nothing until its pixels have come and
+    // are uploaded (see uploadArrived): nothing here waits for them.
     static std::shared_ptr<Texture> load(const std::string& path);
+
+    // Uploads the pictures whose pixels came from a LaterJpegDecoder since, a band of rows at
+    // a time, until `budgetMs` has gone (one band at least): a 1080p picture uploaded in one
+    // go is more than a phone's frame. The render system calls it before each frame.
+    static void uploadArrived(SDL_Renderer* renderer, double budgetMs);
+    // Whether the pixels are still being decoded elsewhere or are not yet uploaded whole: the
+    // picture draws nothing meanwhile. A picture that turned out unreadable has arrived too.
+    bool arriving() const { return m_ticket != 0 || m_queued; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    // No pixel has alpha below 1 (a JPEG): drawn without blending when the tint is opaque.
-    bool opaque() const { return m_opaque; }
+    // No pixel has alpha below 1 (a JPEG): drawn without blending when the tint is opaque. Not
+    // while arriving: what draws nothing hides nothing beneath it.
+    bool opaque() const { return m_opaque && !arriving(); }
 
     // Counts apply() calls: a copy made from the pixels is stale once this moves on.
     uint32_t version() const { return m_version; }
@@ -83,10 +94,17 @@ private:
         uint32_t version;
         bool withoutAlpha;  // uploaded in a format without alpha, as the picture was opaque
         Color firstPixel;   // the pixel at (0, 0) when uploaded
+        int rows;           // rows uploaded so far: the height once it can be drawn
     };
     // A picture read from a file keeps its path and lets its pixels go once a renderer holds
     // them: the list's 315 previews and a level's picture would otherwise sit in memory twice.
     bool pixelsAtHand() const;
+    // Asks the LaterJpegDecoder for the file's pixels; false when there is none or it cannot.
+    bool decodeElsewhere() const;
+    void pixelsArrived(SDL_Surface* pixels, const std::string& error) const;
+    // One band of rows of the arrived pixels up to this renderer; the last band makes the
+    // picture drawable.
+    void uploadBand(SDL_Renderer* renderer) const;
     mutable SDL_Surface* m_surface = nullptr;
     // The first decoding of a file, while it runs; taken into m_surface when first needed.
     struct Decoded {
@@ -96,10 +114,17 @@ private:
     mutable std::future<Decoded> m_decoding;
     // Cleared when the file turns out unreadable after all, so it is not read every frame.
     mutable std::string m_path;
+    // The LaterJpegDecoder's ticket while it decodes this picture's file.
+    mutable uint32_t m_ticket = 0;
+    // The pixels have come from it and wait for uploadArrived.
+    mutable bool m_queued = false;
+    // What the decoder's answer finds this picture by: it may be gone by then.
+    std::weak_ptr<const Texture> m_self;
     int m_width = 0;
     int m_height = 0;
-    bool m_opaque = false;
-    uint32_t m_version = 1;
+    mutable bool m_opaque = false;  // let go when the file turns out unreadable
+    // Moves on when the pixels change, and when pixels decoded elsewhere are up whole.
+    mutable uint32_t m_version = 1;
     uint64_t m_serial;
     bool m_unapplied = false;  // setPixel since the last apply()
     mutable std::vector<Upload> m_uploads;

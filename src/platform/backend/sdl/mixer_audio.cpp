@@ -309,18 +309,20 @@ std::unique_ptr<ClipData> MixerAudio::decodeAtOnce(const std::string& file, std:
 }
 
 std::unique_ptr<ClipData> MixerAudio::decode(const std::string& file, std::string& error) {
-    // Without threads (the browser build) there is nothing to decode beside the game, and the
-    // mixer reads every track whole.
-    if (!threadsAvailable()) return decodeAtOnce(file, error);
     std::ifstream in(file, std::ios::binary);
     if (!in) return decodeAtOnce(file, error);  // the mixer says why
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     const auto info = probeClip(bytes.data(), bytes.size());
     if (!info || info->seconds() < kBackgroundSeconds) return decodeAtOnce(file, error);
+    // Streamed wherever it plays, the browser too: a minute of music decoded whole there is a
+    // quarter of a second of the page's one thread at once (a phone's several), while the
+    // stream decodes it a few milliseconds at a time as the device asks.
     if (info->seconds() >= kStreamSeconds)
         return std::make_unique<SdlClipData>(file, info->seconds(), bytes.size());
     // The thread below decodes for the device's format, which is not to be had yet.
     if (!asked()) return decodeOnceOpen(file, error);
+    // Without threads (the browser build) there is nothing to decode beside the game.
+    if (!threadsAvailable()) return decodeAtOnce(file, error);
     // The size in the format the device is asked for (it may grant another; this is for the
     // cache's budget only).
     constexpr size_t kFrameBytes = SDL_AUDIO_BITSIZE(MIX_DEFAULT_FORMAT) / 8 * 2;
