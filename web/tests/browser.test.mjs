@@ -716,6 +716,12 @@ test("on a slow link a tapped level's files come before the list's previews", as
   const { page } = await open(context);
   await until(page, "start menu", async () => (await scene(page)) === "start_menu" &&
                                               (await isActive(page, "button_play")));
+  // The menus' own files (the list's frame and buttons) have come: what is measured here is the
+  // levels' files, which the list asks for once it opens. On a loaded machine the menus' files
+  // may still be coming when the menu first takes a tap, and under the slow link below they
+  // would hold the list longer than the driver's frames wait.
+  await page.waitForFunction(() => Module.lbFetch && Module.lbFetch.states.menus === 0, null,
+                             { timeout: 60000 });
   // A phone's mobile link: 150 ms there and back, 1.6 Mbit/s down.
   const cdp = await context.newCDPSession(page);
   await cdp.send("Network.enable");

@@ -246,6 +246,32 @@ struct Token {
     bool spaceBefore;
 };
 
+// French sets a space between a word and its : ; ! ? » % and after «. The mark stays on its
+// word's line, as a no-break space would keep it: a line never starts with ": 10 sur 315".
+bool closesAfterASpace(std::string_view t) {
+    if (t.empty()) return false;
+    for (const std::string_view mark : {":", ";", "!", "?", "%", "\u00BB"}) {
+        if (t.substr(0, mark.size()) == mark) {
+            t.remove_prefix(mark.size());
+            return t.empty() || closesAfterASpace(t);
+        }
+    }
+    return false;
+}
+
+std::vector<Token> bindSpacedMarks(std::vector<Token> tokens) {
+    std::vector<Token> out;
+    for (Token& t : tokens) {
+        if (!out.empty() && t.spaceBefore &&
+            (closesAfterASpace(t.text) || out.back().text == "\u00AB")) {
+            out.back().text += " " + t.text;
+        } else {
+            out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
 std::vector<Token> tokenize(std::string_view para) {
     std::vector<Token> out;
     std::string word;
@@ -294,7 +320,7 @@ std::vector<Token> tokenize(std::string_view para) {
         word += ch;
     }
     flush();
-    return out;
+    return bindSpacedMarks(std::move(out));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(FontStack, UnspacedScriptsBreakBetweenCharactersButNotBeforeClosingMarks) {
 
 // Each language breaks where its readers expect: Korean between its spaced words (never between
 // a word and its ending), Chinese and Japanese between any two characters but never before a
-// closing mark. The width is that of `widthOf` (the first line unless given), so the cases hold
+// closing mark, French never between a word and its spaced : ; ! ? « ». The width is that of `widthOf` (the first line unless given), so the cases hold
 // whatever the glyphs measure.
 TEST(FontStack, LinesBreakWhereTheirLanguageBreaks) {
     struct Case {
@@ -68,6 +68,12 @@ TEST(FontStack, LinesBreakWhereTheirLanguageBreaks) {
         {"ja", "保存済み、次へ", {"保存済", "み、次へ"}, "保存済み"},
         {"ja", "「次へ」を押す", {"「次", "へ」を", "押す"}, "「次へ"},
         {"zh", "找到所有隐藏的东西", {"找到所有", "隐藏的东", "西"}, ""},
+        // French marks set apart by a space stay with their word; one too long for the line
+        // stays whole (the caller shrinks the text).
+        {"fr", "Niveaux : 3", {"Niveaux :", "3"}, "Niveaux"},
+        {"fr", "le jeu « Lookabout »", {"le jeu", "« Lookabout »"}, "le jeu «"},
+        {"fr", "Prêt ? Oui !", {"Prêt ?", "Oui !"}, "Prêt ? Oui"},
+        {"fr", "gardés à 50 %", {"gardés à", "50 %"}, "gardés à 50"},
     };
     FontStack& f = FontStack::shared();
     for (const Case& c : cases) {

@@ -319,10 +319,10 @@ std::unique_ptr<ClipData> MixerAudio::decode(const std::string& file, std::strin
     // stream decodes it a few milliseconds at a time as the device asks.
     if (info->seconds() >= kStreamSeconds)
         return std::make_unique<SdlClipData>(file, info->seconds(), bytes.size());
-    // The thread below decodes for the device's format, which is not to be had yet.
-    if (!asked()) return decodeOnceOpen(file, error);
     // Without threads (the browser build) there is nothing to decode beside the game.
     if (!threadsAvailable()) return decodeAtOnce(file, error);
+    // The thread below decodes for the device's format, which is not to be had yet.
+    if (!asked()) return decodeOnceOpen(file, error);
     // The size in the format the device is asked for (it may grant another; this is for the
     // cache's budget only).
     constexpr size_t kFrameBytes = SDL_AUDIO_BITSIZE(MIX_DEFAULT_FORMAT) / 8 * 2;
