@@ -87,6 +87,18 @@ async function until(page, what, predicate, frames = 1200) {
   assert.fail("never happened: " + what);
 }
 
+// As until(), bounded by real time instead of frames: for what waits on the network, which moves
+// on while the page runs its own tasks between the driver's calls.
+async function untilSeconds(page, what, predicate, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await predicate()) return;
+    await drive(page, "frames 10");
+    await page.waitForTimeout(20);
+  }
+  assert.fail(`never happened in ${seconds} s: ${what}`);
+}
+
 async function scene(page) {
   return (await drive(page, "scene")).scene;
 }
@@ -728,7 +740,9 @@ test("on a slow link a tapped level's files come before the list's previews", as
   await cdp.send("Network.emulateNetworkConditions", {
     offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
   await drive(page, "tap button_play");
-  await until(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok);
+  // The list's entries answer once its group's files have come over the slow link: seconds of
+  // real time, however few frames the page gets to draw meanwhile.
+  await untilSeconds(page, "level 1's entry", async () => (await drive(page, "tap level_item_1")).ok, 60);
   const tapped = events.length;
   await until(page, "level 1", async () => (await scene(page)) === "level", 6000);
   await cdp.send("Network.emulateNetworkConditions", {

@@ -355,6 +355,9 @@ TEST_F(SdlAudioTest, ClipsPlayedBeforeTheDeviceIsAskedForPlayOnceItOpens) {
         source->setClip(AudioClip::load(c.clip));
         ASSERT_TRUE(source->clip()) << c.clip;
         EXPECT_NEAR(source->clip()->seconds(), c.seconds, 0.01) << c.clip;
+        // Looped, so that the short click still sounds however long the jingle's decoding
+        // beside the game takes on a busy machine.
+        source->setLoop(true);
         source->play();
         if (c.held) source->pause();
         sources.push_back(source);
