@@ -72,18 +72,32 @@ EM_JS(int, lb_picture_post, (const char* pathText, int ticket), {
             p.broken = true;
             return 0;
         }
+        const arrived = function(ticket, error) {
+            delete p.wanted[ticket];
+            Module.ccall("lookabout_picture_arrived", null, ["number", "string"], [ticket, error]);
+        };
+        // A 1080p picture is 8 MB: copied into the game's memory two megabytes a task, so that
+        // taking it in is never one long task. A picture let go meanwhile stops the copy (its
+        // memory is gone with it).
+        const kCopyBytes = 2 << 20;
         p.worker.onmessage = function(event) {
             const answer = event.data;
-            if (!p.wanted[answer.ticket]) return;
-            delete p.wanted[answer.ticket];
-            let error = answer.error || "";
-            if (!error) {
-                const at = Module._lookabout_picture_pixels(answer.ticket, answer.width, answer.height);
-                if (at) HEAPU8.set(new Uint8Array(answer.pixels), at);
-                else error = "no memory for its pixels";
-            }
-            Module.ccall("lookabout_picture_arrived", null, ["number", "string"],
-                         [answer.ticket, error]);
+            const ticket = answer.ticket;
+            if (!p.wanted[ticket]) return;
+            if (answer.error) return arrived(ticket, answer.error);
+            const at = Module._lookabout_picture_pixels(ticket, answer.width, answer.height);
+            if (!at) return arrived(ticket, "no memory for its pixels");
+            const bytes = new Uint8Array(answer.pixels);
+            let done = 0;
+            const copy = function() {
+                if (!p.wanted[ticket]) return;
+                const end = Math.min(bytes.length, done + kCopyBytes);
+                HEAPU8.set(bytes.subarray(done, end), at + done);
+                done = end;
+                if (done < bytes.length) setTimeout(copy, 0);
+                else arrived(ticket, "");
+            };
+            copy();
         };
         // A worker that cannot run at all: what it was given is decoded on the page instead.
         p.worker.onerror = function(event) {
@@ -113,6 +127,25 @@ EM_JS(void, lb_picture_cancel, (int ticket), {
 });
 
 void deliverLater(void* ticket);
+
+// A picture whose rows lie one after another without padding, as the worker's pixels come, and
+// whose memory is not cleared first: every byte is written by the copy that follows, and
+// clearing 8 MB is a third of what taking a 1080p picture in costs the page.
+SDL_Surface* uncleared(int width, int height) {
+    const size_t pitch = static_cast<size_t>(width) * 4;
+    void* memory = SDL_SIMDAlloc(pitch * static_cast<size_t>(height));
+    if (!memory) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(memory, width, height, 32,
+                                                        static_cast<int>(pitch),
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        SDL_SIMDFree(memory);
+        return nullptr;
+    }
+    // The surface owns its memory as one SDL made itself would: freed with it.
+    s->flags = (s->flags & ~static_cast<Uint32>(SDL_PREALLOC)) | SDL_SIMD_ALIGNED;
+    return s;
+}
 
 class WorkerDecoder : public LaterJpegDecoder {
 public:
@@ -156,13 +189,7 @@ public:
         auto it = m_waiting.find(ticket);
         if (it == m_waiting.end() || width <= 0 || height <= 0) return nullptr;
         SDL_Surface*& pixels = it->second.pixels;
-        if (!pixels)
-            pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        // The copy is one block: rows without padding.
-        if (pixels && pixels->pitch != width * 4) {
-            SDL_FreeSurface(pixels);
-            pixels = nullptr;
-        }
+        if (!pixels) pixels = uncleared(width, height);
         return pixels ? pixels->pixels : nullptr;
     }
 
