@@ -305,7 +305,8 @@ void startPart(void*) {
             // each saved.
             lb::web::installPageFiles([] { lb::web::saveNewLastingFiles(); });
             // Level folders are not in the first download: they come when asked for.
-            game.services.resources().setFetcher(lb::web::levelFetcher(kDataDir));
+            game.services.resources().setFetcher(lb::web::withLaterTexts(
+                lb::web::levelFetcher(kDataDir), game.services.localization(), kDataDir));
             lb::web::usePageFonts(game.services.resources(), kDataDir);
             lb::web::installOfflineLevels();
             s.first = lookabout::bootGame(engine, game.services, g_options);

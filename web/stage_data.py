@@ -2,12 +2,13 @@
 """Lays out a native build's level pack for the browser.
 
 The first download (packed into lookabout.data when the game is linked) holds only what the
-start menu's first frame needs: the texts, the level files that name the levels in the list,
-the start menu's pictures and a Latin face of the font. Everything else goes beside the page as
+start menu's first frame needs: the texts, the levels' names (one file, for the list), the
+start menu's pictures and a Latin face of the font. Everything else goes beside the page as
 plain files, fetched after the first frame or when asked for, through the same requests as the
 level folders (files.json says which files each request path brings):
 
-  "menus"              the list's and the level's pictures and the sound effects
+  "menus"              the list's and the level's pictures, the sound effects and the
+                       levels' and items' names (text/levels.csv)
   "sounds/<track>"     one music track
   "fonts/<lang>"       the face of a language written in CJK characters (ja, ko, zh)
   "levels/<n>"         a level's folder; "levels/<n>/preview" its preview alone
@@ -22,6 +23,7 @@ Files beside the page carry a hash of their content in their names, so a host ca
 keep them for good; the level folders keep their names (a level never changes once published).
 """
 import argparse
+import concurrent.futures
 import csv
 import hashlib
 import json
@@ -114,15 +116,27 @@ def is_cjk(c):
             cp >= 0x20000)
 
 
-def cut(pyftsubset, face, chars, out, features="*"):
+def cut(pyftsubset, face, chars, out, features=None, extra_features=()):
+    """Cuts one face to the characters. By default it keeps the layout features a shaper
+    applies to horizontal text by itself (pyftsubset's default set) and the glyphs they reach:
+    the game draws its lines with those and no others. Vertical forms and metrics are left
+    out (no text is set vertically). `features` names the whole set instead ("" for none);
+    `extra_features` adds to the default set."""
+    if features is None:
+        layout = ["--layout-features-=vert,vrt2,vkrn,valt,vpal,vhal",
+                  "--drop-tables+=vhea,vmtx,VORG"]
+        if extra_features:
+            layout.append("--layout-features+=" + ",".join(extra_features))
+    else:
+        layout = [f"--layout-features={features}"]
     with tempfile.TemporaryDirectory() as tmp:
         text_file = os.path.join(tmp, "chars.txt")
         with open(text_file, "w", encoding="utf-8") as f:
             f.write("".join(sorted(c for c in chars if c >= " ")))
         subprocess.run([pyftsubset, SYSTEM_FONT, f"--font-number={face}",
-                        f"--text-file={text_file}", f"--output-file={out}",
-                        f"--layout-features={features}", "--no-hinting", "--desubroutinize",
-                        "--name-IDs=*", "--notdef-outline"], check=True)
+                        f"--text-file={text_file}", f"--output-file={out}", *layout,
+                        "--no-hinting", "--desubroutinize", "--name-IDs=*", "--notdef-outline"],
+                       check=True)
 
 
 def latin_punctuation(path):
@@ -170,7 +184,8 @@ def make_fonts(pyftsubset, pack, src, data, site):
             latin.update(names.get(lang, ""))
         latin = with_cases(c for c in latin if not is_cjk(c))
         latin_out = os.path.join(data, LATIN_FONT)
-        cut(pyftsubset, 0, latin, latin_out)
+        # Its proportional forms stay in: latin_punctuation points the punctuation at them.
+        cut(pyftsubset, 0, latin, latin_out, extra_features=("pwid",))
         latin_punctuation(latin_out)
 
         faces = []
@@ -204,6 +219,22 @@ def place(src_file, relative, site):
     return [relative, url]
 
 
+def recompress_pngs(zopflipng, paths):
+    """Recompresses PNG files in place, losslessly: the same pixels in fewer bytes (about 40 %
+    fewer for the start menu's pictures, which cross the wire before its first frame). The
+    recompressor may store a picture with a smaller colour type (a palette, grey); the decoder
+    gives the same colours."""
+    def one(path):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "out.png")
+            subprocess.run([zopflipng, "-y", "--lossy_transparent=false", path, out],
+                           check=True, stdout=subprocess.DEVNULL)
+            if os.path.getsize(out) < os.path.getsize(path):
+                shutil.copyfile(out, path)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        list(pool.map(one, paths))
+
+
 def copy_tree(src, dst):
     if os.path.isdir(dst):
         shutil.rmtree(dst)
@@ -217,6 +248,7 @@ def main():
     ap.add_argument("--stage", required=True)
     ap.add_argument("--site", required=True)
     ap.add_argument("--pyftsubset", default="pyftsubset")
+    ap.add_argument("--zopflipng", help="recompress the first download's PNG pictures with it")
     args = ap.parse_args()
 
     data = os.path.join(args.stage, "data")
@@ -226,6 +258,7 @@ def main():
     if os.path.isdir(os.path.join(args.site, "data")):
         shutil.rmtree(os.path.join(args.site, "data"))
     groups = {"menus": []}
+    first_pngs = []
     for part in sorted(os.listdir(args.pack)):
         src = os.path.join(args.pack, part)
         if part == "levels" or not os.path.isdir(src):
@@ -239,27 +272,36 @@ def main():
                 groups["sounds/" + stem] = [place(os.path.join(src, name), relative, args.site)]
             elif part == "sounds":
                 groups["menus"].append(place(os.path.join(src, name), relative, args.site))
+            elif part == "text" and name == "levels.csv":
+                # The levels' and items' names: the list and the levels show them, no start
+                # menu frame does (the game merges the table when the group has come).
+                groups["menus"].append(place(os.path.join(src, name), relative, args.site))
             else:
                 os.makedirs(os.path.join(data, part), exist_ok=True)
                 shutil.copyfile(os.path.join(src, name), os.path.join(data, relative))
+                if name.endswith(".png"):
+                    first_pngs.append(os.path.join(data, relative))
+
+    if args.zopflipng:
+        recompress_pngs(args.zopflipng, first_pngs)
 
     levels = os.path.join(args.pack, "levels")
     listing = {}
     copy_tree(levels, os.path.join(args.site, "levels"))
+    names = []
     for folder in sorted(os.listdir(levels), key=lambda n: (len(n), n)):
         listing[folder] = sorted(os.listdir(os.path.join(levels, folder)))
-        # The list names every level from its level file (a few hundred bytes each): those come
-        # with the start; pictures and sounds wait until asked for.
-        os.makedirs(os.path.join(data, "levels", folder))
-        shutil.copyfile(os.path.join(levels, folder, "coordinates.txt"),
-                        os.path.join(data, "levels", folder, "coordinates.txt"))
+        # The list names every level by the first line of its level file. Those lines come with
+        # the start in one file; the level files come with the rest of their folders.
+        with open(os.path.join(levels, folder, "coordinates.txt"), encoding="utf-8") as f:
+            names.append(f"{folder} {f.readline().strip()}\n")
+    with open(os.path.join(data, "text", "level_names.txt"), "w", encoding="utf-8") as f:
+        f.writelines(names)
 
     # What the service worker keeps of each level (the level after the one played, or all of
-    # them when the player asks): the files the game fetches, not those of the first download.
-    fetched = {folder: [name for name in names if name != "coordinates.txt"]
-               for folder, names in listing.items()}
+    # them when the player asks): the files the game fetches.
     with open(os.path.join(args.site, "levels", "index.json"), "w", encoding="utf-8") as f:
-        json.dump(fetched, f, separators=(",", ":"))
+        json.dump(listing, f, separators=(",", ":"))
     groups.update(make_fonts(args.pyftsubset, args.pack, args.src, data, args.site))
     # What each level folder holds and what each other request brings, so the game fetches by
     # name.

@@ -32,6 +32,41 @@ Revisions& revisions() {
     static Revisions r;
     return r;
 }
+
+// The levels' names gathered in one file, "<level> <name key>" a line, read once per data
+// folder. The browser's first download brings this file instead of every level's own file (a
+// level's file comes with the rest of its folder when it is played); a folder without it names
+// each level from its level file.
+struct LevelNames {
+    std::string root;
+    bool loaded = false;
+    std::map<int, std::string> byLevel;
+};
+LevelNames& levelNames() {
+    static LevelNames n;
+    return n;
+}
+
+const std::string* listedName(const lb::Resources& resources, int level) {
+    LevelNames& n = levelNames();
+    if (!n.loaded || n.root != resources.root().string()) {
+        n = LevelNames{resources.root().string(), true, {}};
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(resources.root() / "text" / "level_names.txt", ec)) {
+            std::istringstream in(resources.loadText("text\\level_names").value_or(""));
+            for (std::string line; std::getline(in, line);) {
+                std::erase(line, '\r');
+                std::istringstream fields(line);
+                int number = 0;
+                std::string term;
+                if (fields >> number && std::getline(fields >> std::ws, term) && !term.empty())
+                    n.byLevel[number] = term;
+            }
+        }
+    }
+    auto it = n.byLevel.find(level);
+    return it == n.byLevel.end() ? nullptr : &it->second;
+}
 }  // namespace
 
 void Level_Manager::resetRunState() {
@@ -41,18 +76,25 @@ void Level_Manager::resetRunState() {
     showOurApps = false;
     degreeScreenResolution = 0.0f;
     revisions() = Revisions{};
+    levelNames() = LevelNames{};
 }
 
 std::string Level_Manager::getLevelName(int i) {
     lb::Engine& e = lb::engine();
-    const std::string path = "levels\\" + std::to_string(i) + "\\coordinates";
-    std::optional<std::string> text = e.resources() ? e.resources()->loadText(path) : std::nullopt;
-    if (!text) {
-        lb::log("level " + std::to_string(i) + " has no level file; its name stays empty");
-        return {};
+    std::string term;
+    if (const std::string* listed = e.resources() ? listedName(*e.resources(), i) : nullptr) {
+        term = *listed;
+    } else {
+        const std::string path = "levels\\" + std::to_string(i) + "\\coordinates";
+        std::optional<std::string> text =
+            e.resources() ? e.resources()->loadText(path) : std::nullopt;
+        if (!text) {
+            lb::log("level " + std::to_string(i) + " has no level file; its name stays empty");
+            return {};
+        }
+        term = text->substr(0, text->find('\n'));
+        std::erase(term, '\r');
     }
-    std::string term = text->substr(0, text->find('\n'));
-    std::erase(term, '\r');
     return e.localization() ? e.localization()->text(term) : term;
 }
 

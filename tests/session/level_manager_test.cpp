@@ -76,6 +76,26 @@ TEST_F(LevelManagerTest, LevelNameComesFromLineZeroInTheCurrentLanguage) {
     EXPECT_EQ(Level_Manager::getLevelName(99), "");
 }
 
+TEST_F(LevelManagerTest, LevelNamesFileNamesLevelsWithoutTheirLevelFiles) {
+    // The browser's first download: one names file, level files only once a level is fetched.
+    fs::create_directories(dir / "text");
+    write(dir / "text" / "level_names.txt", "1 name_cave\r\n3 name_beach\n4\nx name_beach\n");
+    localization.loadTableText("key,de,en,es,fr,it,ja,ko,pt,ru,zh\n"
+                               "name_cave,Höhle,Cave,Cueva,Grotte,Grotta,洞窟,동굴,Gruta,Пещера,洞穴\n",
+                               "more.csv");
+    localization.setLanguage("de");
+    const std::pair<int, const char*> cases[] = {
+        {3, "Strand"},  // listed, no level file
+        {1, "Höhle"},   // listed and a level file: the list wins
+        {2, "Strand"},  // not listed: its level file names it
+        {4, ""},        // listed without a name, no level file
+        {5, ""},        // neither
+    };
+    for (const auto& [level, name] : cases)
+        EXPECT_EQ(Level_Manager::getLevelName(level), name) << level;
+    EXPECT_TRUE(logged("level 4 has no level file; its name stays empty"));
+}
+
 TEST_F(LevelManagerTest, NextLevelAtTheEndsOfTheRegistry) {
     int loads = 0;
     engine.scenes().registerScene("level", [&](lb::Scene&) { ++loads; });

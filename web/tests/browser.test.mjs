@@ -16,10 +16,12 @@ import { serveSite } from "../serve.mjs";
 const site = process.env.LOOKABOUT_SITE || new URL("../../build/web/site", import.meta.url).pathname;
 const port = Number(process.env.LOOKABOUT_WEB_PORT || 8080);
 const origin = `http://127.0.0.1:${port}`;
-// What may cross the wire before the start menu's first frame on a phone. The goal is 1.5 MiB
-// (bench/README.md has the figure); this bound leaves the wasm room to grow a little and still
-// fails when music, a CJK face or the list's pictures slip in before the first frame.
-const FIRST_DOWNLOAD_BUDGET = 1.75 * 1024 * 1024;
+// What may cross the wire before the start menu's first frame on a phone. It is about 0.92 MiB
+// (bench/README.md has the figures): the start menu in 6 s on a 1.6 Mbit/s link needs about
+// 0.9. This bound leaves the wasm room to grow a little and still fails when a library's
+// unused parts or the list's pictures slip back in; music, faces and level files are checked
+// by name below.
+const FIRST_DOWNLOAD_BUDGET = 1.2 * 1024 * 1024;
 
 let server;
 let browser;
@@ -353,8 +355,9 @@ faces = {"latin": (TTFont(data + "/fonts/latin.otf"), 0)}
 for lang, face in (("ja", 0), ("ko", 1), ("zh", 2)):
     faces[lang] = (TTFont(glob.glob(site + "/data/fonts/" + lang + ".*.otf")[0]), face)
 letters = {}
-for name in ("levels.csv", "ui.csv"):
-    with open(data + "/text/" + name, encoding="utf-8") as f:
+# The first download's tables and those that come after the start.
+for name in glob.glob(data + "/text/*.csv") + glob.glob(site + "/data/text/*.csv"):
+    with open(name, encoding="utf-8") as f:
         rows = list(csv.reader(f))
     for row in rows[1:]:
         for lang, text in zip(rows[0][1:], row[1:]):
@@ -378,7 +381,13 @@ pen = BoundsPen(glyphs)
 glyphs[latin.getBestCmap()[0x2026]].draw(pen)
 if pen.bounds[1] > 100:
     missing.append(f"latin:U+2026 at height {pen.bounds[1]}")
-print(" ".join(missing[:40]) if symbols else "no symbols found in the code")
+tables = [os.path.basename(n) for n in glob.glob(data + "/text/*.csv") + glob.glob(site + "/data/text/*.csv")]
+if not symbols:
+    print("no symbols found in the code")
+elif len(tables) < 2:
+    print("the text tables were not found: " + " ".join(tables))
+else:
+    print(" ".join(missing[:40]))
 `;
   const src = new URL("../../src", import.meta.url).pathname;
   const missing = execFileSync("/usr/bin/python3", ["-c", check, data, site, src], { encoding: "utf-8" }).trim();
@@ -437,6 +446,9 @@ test("a phone's first download stays within its budget and the rest comes after 
   await until(page, "the list", async () => (await scene(page)) === "select_level" &&
                                             (await isActive(page, "level_item_1")));
   assert.deepEqual(logs.filter((l) => /not found|cannot open|missing/i.test(l)), []);
+  // The levels' names came after the start, and the list shows them, not their keys.
+  const fallbacks = (await drive(page, "log")).log.filter((l) => /^localization: term/.test(l));
+  assert.deepEqual(fallbacks, []);
   await context.close();
 });
 

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "platform/render/font_stack.h"
@@ -41,7 +42,36 @@ EM_JS(void, lb_tell_language, (const char* code), {
     }
 });
 
+std::set<std::filesystem::path> tablesIn(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> tables;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().extension() == ".csv") tables.insert(it->path());
+    }
+    return tables;
+}
+
 }  // namespace
+
+Resources::Fetcher withLaterTexts(Resources::Fetcher inner, Localization& texts,
+                                  const std::string& dataDir) {
+    const std::filesystem::path folder = std::filesystem::path(dataDir) / "text";
+    // The tables there are at the start were merged by the start itself.
+    auto atStart = std::make_shared<const std::set<std::filesystem::path>>(tablesIn(folder));
+    auto taken = std::make_shared<bool>(false);
+    return [inner = std::move(inner), &texts, folder, atStart, taken](const std::string& path,
+                                                                      bool retry) {
+        const Resources::Availability answer = inner(path, retry);
+        if (answer == Resources::Availability::Ready && path == "menus" && !*taken) {
+            *taken = true;
+            // In file name order, as the start merges its own.
+            for (const auto& table : tablesIn(folder))
+                if (!atStart->count(table)) texts.loadTable(table);
+        }
+        return answer;
+    };
+}
 
 void usePageFonts(const Resources& resources, const std::string& dataDir) {
     g_resources = &resources;
