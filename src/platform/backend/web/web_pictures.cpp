@@ -45,7 +45,12 @@ EM_JS(int, lb_picture_post, (const char* pathText, int ticket), {
                             canvas = new OffscreenCanvas(width, height);
                             context = canvas.getContext("2d", {willReadFrequently: true});
                         }
-                        if (!context) throw new Error("no 2D canvas in the worker");
+                        if (!context) {
+                            // This browser draws nothing in a worker: the page decodes from now on.
+                            self.postMessage({ticket: ticket, error: "no 2D canvas in the worker",
+                                              noCanvas: true});
+                            return;
+                        }
                         context.globalCompositeOperation = "copy";
                         context.drawImage(bitmap, 0, 0);
                         bitmap.close();
@@ -83,6 +88,7 @@ EM_JS(int, lb_picture_post, (const char* pathText, int ticket), {
         p.worker.onmessage = function(event) {
             const answer = event.data;
             const ticket = answer.ticket;
+            if (answer.noCanvas) p.broken = true;
             if (!p.wanted[ticket]) return;
             if (answer.error) return arrived(ticket, answer.error);
             const at = Module._lookabout_picture_pixels(ticket, answer.width, answer.height);
