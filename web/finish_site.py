@@ -21,8 +21,8 @@ import subprocess
 import sys
 
 # Files whose bytes still shrink when compressed; pictures and sounds are compressed already.
-COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".txt", ".otf", ".ttc",
-                ".svg", ".css")
+COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".txt", ".csv", ".otf",
+                ".ttc", ".svg", ".css")
 # The colours of the page and the app: the menu's sky, and the icon's orange behind a maskable
 # icon's picture.
 BACKGROUND = "#7cc4ea"

@@ -15,7 +15,7 @@ const types = {
   ".mjs": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".json": "application/json",
   ".webmanifest": "application/manifest+json", ".png": "image/png", ".jpg": "image/jpeg",
-  ".txt": "text/plain; charset=utf-8", ".ogg": "audio/ogg", ".otf": "font/otf",
+  ".txt": "text/plain; charset=utf-8", ".csv": "text/csv; charset=utf-8", ".ogg": "audio/ogg", ".otf": "font/otf",
   ".ttc": "font/collection", ".svg": "image/svg+xml", ".css": "text/css; charset=utf-8",
 };
 // lookabout.0123456789ab.wasm, data/ui/lock.0123456789ab.png: the name changes with the bytes.

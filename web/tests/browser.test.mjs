@@ -442,6 +442,11 @@ test("a phone's first download stays within its budget and the rest comes after 
   await until(page, "the list's pictures", () => page.evaluate(() =>
     Module.lbFetch && Module.lbFetch.states.menus === 0));
   assert.deepEqual(logs.filter((l) => /not found|cannot open|missing/i.test(l)), []);
+  // The texts fetched after the first frame come compressed too (the names table is 78 KB).
+  const plainTexts = [...responses].filter(([id, r]) =>
+    /\/data\/.*\.(csv|txt|json|otf|ttc)$/.test(new URL(r.url).pathname) && (wire.get(id) || 0) > 2048 &&
+    !(r.headers["content-encoding"] || r.headers["Content-Encoding"])).map(([, r]) => r.url);
+  assert.deepEqual(plainTexts, [], "texts sent without compression");
   await drive(page, "tap button_play");
   await until(page, "the list", async () => (await scene(page)) === "select_level" &&
                                             (await isActive(page, "level_item_1")));
